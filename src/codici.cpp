@@ -1,0 +1,19 @@
+// Costruzione dei codici dei corsi ed elenco.
+#include "codicicorsi.h"
+#include "console.h"
+
+void CreaCodice(corso c)
+{
+    std::string codice;
+    codice.append(c.descrizione, 0, 3);
+    codice.push_back(static_cast<char>(c.anno));
+    codice.append(c.docente, 0, 3);
+    codici.push_back(std::move(codice));
+}
+
+void VisualizzaCodici()
+{
+    ScriviRiga("--- Elenco codici dei corsi ---");
+    for (const std::string &codice : codici)
+        ScriviRiga(codice);
+}

@@ -1,0 +1,30 @@
+// La console del dialogo: risposte lette a parole, testi scritti attraverso un buffer.
+// Tutto ciò che è stato scritto esce prima di ogni lettura dal sistema, così la
+// domanda è visibile mentre il programma attende la risposta.
+#ifndef CONSOLE_H
+#define CONSOLE_H
+
+#include <string>
+#include <string_view>
+
+// Salta gli spazi e legge una parola; false se l'ingresso finisce prima
+// (o non si può leggere, o la console non si può più scrivere): nulla è stato letto.
+bool LeggiParola(std::string &parola);
+
+// Salta gli spazi e legge un solo carattere, qualunque sia; false come sopra.
+bool LeggiCarattere(signed char &carattere);
+
+void Scrivi(std::string_view testo);
+
+// Scrive il testo e un fine riga; se l'uscita è un terminale, la riga esce subito.
+void ScriviRiga(std::string_view riga);
+
+// "codicicorsi: causa: descrizione dell'errore" sullo standard error (codice 0: solo la causa).
+void SegnalaErrore(const char *causa, int codice);
+
+// Invia il resto dell'uscita e la chiude, segnala gli errori di lettura e di
+// scrittura incontrati e riporta la console allo stato iniziale.
+// Restituisce false se c'è stato un errore.
+bool ChiudiConsole();
+
+#endif

@@ -1,0 +1,21 @@
+// Il canale verso il sistema operativo su cui poggia la console.
+// Il programma usa i descrittori 0, 1 e 2; le prove in memoria ne forniscono un altro.
+#ifndef SISTEMA_H
+#define SISTEMA_H
+
+#include <cstddef>
+
+// Byte letti, 0 alla fine dell'ingresso, -1 con errno in caso di errore.
+long LeggiIngresso(char *dove, std::size_t quanti);
+
+// Scrive tutti i byte; false con errno in caso di errore.
+bool ScriviUscita(const char *testo, std::size_t quanti);
+
+// Chiude lo standard output, dove un errore di scrittura può ancora emergere.
+bool ChiudiUscita();
+
+bool UscitaTerminale();
+
+void ScriviErrore(const char *testo, std::size_t quanti);
+
+#endif

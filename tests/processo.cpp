@@ -1,0 +1,262 @@
+#include "processo.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+void Fallisci(const char *cosa) { throw std::runtime_error(std::string(cosa) + ": " + std::strerror(errno)); }
+
+void Controlla(bool riuscito, const char *cosa)
+{
+    if (!riuscito)
+        Fallisci(cosa);
+}
+
+// Nel figlio: sostituisce il descrittore con il file dato, o lo chiude.
+void Ridireziona(int descrittore, const char *file, int modo)
+{
+    const int aperto = open(file, modo);
+    if (aperto < 0 || dup2(aperto, descrittore) < 0)
+        _exit(126);
+    close(aperto);
+}
+
+[[noreturn]] void AvviaProgramma(const std::vector<std::string> &argomenti)
+{
+    std::vector<char *> argv;
+    std::string nome = CODICICORSI;
+    argv.push_back(nome.data());
+    for (const std::string &a : argomenti)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    signal(SIGPIPE, SIG_DFL); // le prove ignorano SIGPIPE; il programma no
+    execv(CODICICORSI, argv.data());
+    _exit(127);
+}
+
+Esito RaccogliStato(pid_t figlio, Esito esito)
+{
+    int stato = 0;
+    while (waitpid(figlio, &stato, 0) < 0)
+        Controlla(errno == EINTR, "waitpid");
+    if (WIFEXITED(stato))
+        esito.stato = WEXITSTATUS(stato);
+    else if (WIFSIGNALED(stato))
+        esito.segnale = WTERMSIG(stato);
+    return esito;
+}
+
+const bool sigpipeIgnorato = [] {
+    signal(SIGPIPE, SIG_IGN);
+    return true;
+}();
+
+} // namespace
+
+Esito Esegui(const Avvio &avvio)
+{
+    (void)sigpipeIgnorato;
+    int in[2], out[2], err[2];
+    Controlla(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0 && pipe2(err, O_CLOEXEC) == 0, "pipe");
+    const pid_t figlio = fork();
+    Controlla(figlio >= 0, "fork");
+    if (figlio == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        if (avvio.fileIngresso)
+            Ridireziona(0, avvio.fileIngresso, O_RDONLY);
+        if (avvio.fileUscita)
+            Ridireziona(1, avvio.fileUscita, O_WRONLY);
+        if (avvio.ingressoChiuso)
+            close(0);
+        if (avvio.uscitaChiusa)
+            close(1);
+        const rlimit limite{avvio.limiteMemoria, avvio.limiteMemoria};
+        if (setrlimit(RLIMIT_AS, &limite) != 0)
+            _exit(126);
+        AvviaProgramma(avvio.argomenti);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    fcntl(in[1], F_SETFL, O_NONBLOCK);
+
+    Esito esito;
+    std::size_t inviati = 0;
+    pollfd attese[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
+    std::string *destinazioni[2] = {&esito.uscita, &esito.errori};
+    if (avvio.ingresso.empty()) {
+        close(in[1]);
+        attese[2].fd = -1;
+    }
+    while (attese[0].fd >= 0 || attese[1].fd >= 0) {
+        if (poll(attese, 3, -1) < 0) {
+            Controlla(errno == EINTR, "poll");
+            continue;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (attese[i].fd < 0 || attese[i].revents == 0)
+                continue;
+            char blocco[65536];
+            const ssize_t n = read(attese[i].fd, blocco, sizeof blocco);
+            if (n > 0) {
+                destinazioni[i]->append(blocco, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(attese[i].fd);
+                attese[i].fd = -1;
+            }
+        }
+        if (attese[2].fd >= 0 && attese[2].revents != 0) {
+            const ssize_t n = write(in[1], avvio.ingresso.data() + inviati, avvio.ingresso.size() - inviati);
+            if (n > 0)
+                inviati += static_cast<std::size_t>(n);
+            // Il programma può finire senza leggere tutto: allora la pipe si rompe.
+            if ((n < 0 && errno != EAGAIN && errno != EINTR) || inviati == avvio.ingresso.size()) {
+                close(in[1]);
+                attese[2].fd = -1;
+            }
+        }
+    }
+    if (attese[2].fd >= 0)
+        close(attese[2].fd);
+    return RaccogliStato(figlio, std::move(esito));
+}
+
+Esito Esegui(const std::string &ingresso)
+{
+    Avvio avvio;
+    avvio.ingresso = ingresso;
+    return Esegui(avvio);
+}
+
+std::string Descrivi(const Esito &esito)
+{
+    std::string testo = "stato " + std::to_string(esito.stato);
+    if (esito.segnale != 0)
+        testo += ", segnale " + std::to_string(esito.segnale);
+    return testo + ", standard error: \"" + esito.errori + "\"";
+}
+
+Sessione::Sessione(Canale canale)
+{
+    (void)sigpipeIgnorato;
+    if (canale == Canale::terminale) {
+        int principale = -1;
+        figlio = forkpty(&principale, nullptr, nullptr, nullptr);
+        Controlla(figlio >= 0, "forkpty");
+        if (figlio == 0)
+            AvviaProgramma({});
+        scrittura = principale;
+        lettura = dup(principale);
+        Controlla(lettura >= 0, "dup");
+        return;
+    }
+    int in[2], out[2];
+    Controlla(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0, "pipe");
+    figlio = fork();
+    Controlla(figlio >= 0, "fork");
+    if (figlio == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        AvviaProgramma({});
+    }
+    close(in[0]);
+    close(out[1]);
+    scrittura = in[1];
+    lettura = out[0];
+}
+
+Sessione::~Sessione()
+{
+    ChiudiIngresso();
+    if (lettura >= 0)
+        close(lettura);
+    if (figlio > 0) {
+        kill(figlio, SIGKILL);
+        waitpid(figlio, nullptr, 0);
+    }
+}
+
+bool Sessione::Ricevi(int millisecondi)
+{
+    pollfd attesa{lettura, POLLIN, 0};
+    int pronti;
+    while ((pronti = poll(&attesa, 1, millisecondi)) < 0)
+        Controlla(errno == EINTR, "poll");
+    if (pronti == 0)
+        return false;
+    char blocco[4096];
+    const ssize_t n = read(lettura, blocco, sizeof blocco);
+    // Da uno pseudo-terminale, la fine arriva come EIO quando il figlio l'ha chiuso.
+    if (n <= 0)
+        return false;
+    ricevuto.append(blocco, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool Sessione::Attendi(const std::string &atteso, int millisecondi)
+{
+    const auto scadenza = std::chrono::steady_clock::now() + std::chrono::milliseconds(millisecondi);
+    while (ricevuto.size() < controllati + atteso.size()) {
+        const auto restano = std::chrono::duration_cast<std::chrono::milliseconds>(
+            scadenza - std::chrono::steady_clock::now());
+        if (restano.count() <= 0 || !Ricevi(static_cast<int>(restano.count())))
+            return false;
+    }
+    if (ricevuto.compare(controllati, atteso.size(), atteso) != 0)
+        return false;
+    controllati += atteso.size();
+    return true;
+}
+
+void Sessione::Invia(const std::string &testo)
+{
+    std::size_t inviati = 0;
+    while (inviati < testo.size()) {
+        const ssize_t n = write(scrittura, testo.data() + inviati, testo.size() - inviati);
+        if (n < 0 && errno == EINTR)
+            continue;
+        Controlla(n > 0, "write");
+        inviati += static_cast<std::size_t>(n);
+    }
+}
+
+void Sessione::ChiudiIngresso()
+{
+    if (scrittura >= 0)
+        close(scrittura);
+    scrittura = -1;
+}
+
+Esito Sessione::Fine(int millisecondi)
+{
+    const auto scadenza = std::chrono::steady_clock::now() + std::chrono::milliseconds(millisecondi);
+    for (;;) {
+        const auto restano = std::chrono::duration_cast<std::chrono::milliseconds>(
+            scadenza - std::chrono::steady_clock::now());
+        if (restano.count() <= 0 || !Ricevi(static_cast<int>(restano.count())))
+            break;
+    }
+    Esito esito;
+    esito.uscita = Resto();
+    controllati = ricevuto.size();
+    if (std::chrono::steady_clock::now() >= scadenza)
+        kill(figlio, SIGKILL); // non è finito da sé: lo stato lo dirà
+    esito = RaccogliStato(figlio, std::move(esito));
+    figlio = -1;
+    return esito;
+}
+
+std::string Sessione::Resto() const { return ricevuto.substr(controllati); }

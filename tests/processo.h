@@ -1,0 +1,69 @@
+// Il programma costruito, avviato come lo avvia un utente: su pipe, su file o su
+// uno pseudo-terminale, con i byte esatti di ciò che scrive e il suo stato d'uscita.
+#ifndef PROCESSO_H
+#define PROCESSO_H
+
+#include <string>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <vector>
+
+struct Avvio {
+    std::string ingresso; // mandato su una pipe, poi chiusa
+    std::vector<std::string> argomenti;
+    const char *fileIngresso = nullptr; // al posto della pipe
+    const char *fileUscita = nullptr;
+    bool ingressoChiuso = false;
+    bool uscitaChiusa = false;
+    rlim_t limiteMemoria = RLIM_INFINITY; // spazio di indirizzamento del figlio
+};
+
+struct Esito {
+    std::string uscita;
+    std::string errori;
+    int stato = -1;  // codice d'uscita; -1 se terminato da un segnale
+    int segnale = 0; // il segnale che lo ha terminato
+};
+
+Esito Esegui(const Avvio &avvio);
+
+// Solo l'ingresso su una pipe, il resto come da un terminale qualunque.
+Esito Esegui(const std::string &ingresso);
+
+// Testo leggibile di un esito, per i messaggi delle prove.
+std::string Descrivi(const Esito &esito);
+
+// Il programma guidato una risposta alla volta: ogni risposta parte solo quando
+// la domanda che la precede è arrivata, così una domanda rimasta nel buffer si
+// vede come un'attesa che scade.
+class Sessione
+{
+  public:
+    enum class Canale { pipe, terminale };
+
+    explicit Sessione(Canale canale);
+    ~Sessione();
+    Sessione(const Sessione &) = delete;
+    Sessione &operator=(const Sessione &) = delete;
+
+    // Vero se i prossimi byte in arrivo sono esattamente questi, entro il tempo dato.
+    bool Attendi(const std::string &atteso, int millisecondi = 5000);
+    void Invia(const std::string &testo);
+    void ChiudiIngresso();
+    // Tutto ciò che arriva dopo l'ultimo Attendi fino alla chiusura, e lo stato d'uscita.
+    Esito Fine(int millisecondi = 10000);
+    // Ciò che è arrivato dopo l'ultimo Attendi riuscito.
+    std::string Resto() const;
+
+  private:
+    // Legge ciò che è disponibile; false alla fine o allo scadere del tempo.
+    bool Ricevi(int millisecondi);
+
+    pid_t figlio = -1;
+    int scrittura = -1;
+    int lettura = -1;
+    std::string ricevuto;
+    std::size_t controllati = 0;
+};
+
+#endif

@@ -15,27 +15,29 @@ std::vector<std::string> codici;
 namespace
 {
 
-std::string_view restante;
-std::size_t misuraPezzo = 1;
-int erroreFinale = 0;
+CanaleInMemoria canale;
 EsitoInMemoria *esito = nullptr;
 
 } // namespace
 
 long LeggiIngresso(char *dove, std::size_t quanti)
 {
-    if (restante.empty() && erroreFinale != 0) {
-        errno = erroreFinale;
+    if (canale.ingresso.empty() && canale.erroreLettura != 0) {
+        errno = canale.erroreLettura;
         return -1;
     }
-    const std::size_t n = std::min({quanti, misuraPezzo, restante.size()});
-    std::memcpy(dove, restante.data(), n);
-    restante.remove_prefix(n);
+    const std::size_t n = std::min({quanti, canale.pezzo, canale.ingresso.size()});
+    std::memcpy(dove, canale.ingresso.data(), n);
+    canale.ingresso.remove_prefix(n);
     return static_cast<long>(n);
 }
 
 bool ScriviUscita(const char *testo, std::size_t quanti)
 {
+    if (quanti > canale.capienzaUscita - esito->uscita.size()) {
+        errno = ENOSPC;
+        return false;
+    }
     esito->uscita.append(testo, quanti);
     return true;
 }
@@ -46,13 +48,11 @@ bool UscitaTerminale() { return false; }
 
 void ScriviErrore(const char *testo, std::size_t quanti) { esito->errori.append(testo, quanti); }
 
-EsitoInMemoria EseguiInMemoria(std::string_view ingresso, std::size_t pezzo, int erroreDopo)
+EsitoInMemoria EseguiInMemoria(const CanaleInMemoria &scelto)
 {
     EsitoInMemoria risultato;
     esito = &risultato;
-    restante = ingresso;
-    misuraPezzo = pezzo;
-    erroreFinale = erroreDopo;
+    canale = scelto;
     daticorsi.clear();
     codici.clear();
 

@@ -1,11 +1,18 @@
-// Una sessione intera nello stesso processo, con ingresso e uscita in memoria:
-// l'ingresso arriva a pezzi della misura data, come da una pipe lenta.
+// Una sessione intera nello stesso processo, con ingresso e uscita in memoria.
 #ifndef MEMORIA_H
 #define MEMORIA_H
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
+
+struct CanaleInMemoria {
+    std::string_view ingresso;
+    std::size_t pezzo = 1 << 16; // byte al più per lettura, come da una pipe lenta
+    int erroreLettura = 0;       // se non nullo, l'errno che prende il posto della fine dell'ingresso
+    std::size_t capienzaUscita = std::numeric_limits<std::size_t>::max(); // oltre: ENOSPC
+};
 
 struct EsitoInMemoria {
     std::string uscita;
@@ -13,8 +20,6 @@ struct EsitoInMemoria {
     bool riuscita = false;
 };
 
-// erroreDopo: se non nullo, la lettura fallisce con questo errno a ingresso esaurito
-// invece di trovarne la fine.
-EsitoInMemoria EseguiInMemoria(std::string_view ingresso, std::size_t pezzo, int erroreDopo = 0);
+EsitoInMemoria EseguiInMemoria(const CanaleInMemoria &canale);
 
 #endif

@@ -91,6 +91,10 @@ Esito Esegui(const Avvio &avvio)
     close(in[0]);
     close(out[1]);
     close(err[1]);
+    if (avvio.lettoreAssente) {
+        close(out[0]);
+        out[0] = -1;
+    }
     fcntl(in[1], F_SETFL, O_NONBLOCK);
 
     Esito esito;

@@ -15,6 +15,7 @@ struct Avvio {
     const char *fileUscita = nullptr;
     bool ingressoChiuso = false;
     bool uscitaChiusa = false;
+    bool lettoreAssente = false;          // la pipe dell'uscita non ha più chi la legge
     rlim_t limiteMemoria = RLIM_INFINITY; // spazio di indirizzamento del figlio
 };
 

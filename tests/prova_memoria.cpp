@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "casi.h"
+#include "codicicorsi.h"
 #include "memoria.h"
+#include "testi.h"
+
+#include <cerrno>
 
 namespace
 {
@@ -12,12 +16,53 @@ TEST(LetturaAPezzi, StessaUscitaDiUnaLetturaSola)
 {
     for (const Caso &caso : casi) {
         for (std::size_t pezzo : {1, 2, 3, 7}) {
-            const EsitoInMemoria esito = EseguiInMemoria(caso.ingresso, pezzo);
+            CanaleInMemoria canale;
+            canale.ingresso = caso.ingresso;
+            canale.pezzo = pezzo;
+            const EsitoInMemoria esito = EseguiInMemoria(canale);
             EXPECT_EQ(esito.uscita, caso.uscita) << caso.nome << ", pezzi da " << pezzo;
             EXPECT_TRUE(esito.riuscita) << caso.nome << ", pezzi da " << pezzo;
             EXPECT_EQ(esito.errori, "") << caso.nome << ", pezzi da " << pezzo;
         }
     }
+}
+
+// Gli errori che dall'esterno non si possono provocare a comando.
+TEST(ErroriDelCanale, LetturaFallitaAMetaCorso)
+{
+    CanaleInMemoria canale;
+    canale.ingresso = "Fisica 2 Bianchi Ottica";
+    canale.erroreLettura = EIO;
+    const EsitoInMemoria esito = EseguiInMemoria(canale);
+    EXPECT_EQ(esito.uscita, Domande(1) + annoDelCorso + Elenco("Fis2Bia\n"));
+    EXPECT_EQ(esito.errori, "codicicorsi: errore di lettura dallo standard input: errore di input/output\n");
+    EXPECT_FALSE(esito.riuscita);
+}
+
+// Le domande arrivano, l'elenco che resta nel buffer fino alla fine no.
+TEST(ErroriDelCanale, ScritturaFallitaNellElenco)
+{
+    CanaleInMemoria canale;
+    canale.ingresso = "Fisica 2 Bianchi *";
+    canale.capienzaUscita = Domande(1).size();
+    const EsitoInMemoria esito = EseguiInMemoria(canale);
+    EXPECT_EQ(esito.uscita, Domande(1));
+    EXPECT_EQ(esito.errori,
+              "codicicorsi: errore di scrittura sullo standard output: spazio esaurito sul dispositivo\n");
+    EXPECT_FALSE(esito.riuscita);
+}
+
+// Dopo un errore di scrittura il dialogo non va avanti a domande che nessuno vede.
+TEST(ErroriDelCanale, ScritturaFallitaFermaIlDialogo)
+{
+    CanaleInMemoria canale;
+    canale.ingresso = "Fisica 2 Bianchi Ottica 3 Neri *";
+    canale.pezzo = 1;
+    canale.capienzaUscita = primaDescrizione.size() + 3;
+    const EsitoInMemoria esito = EseguiInMemoria(canale);
+    EXPECT_EQ(esito.uscita, primaDescrizione);
+    EXPECT_TRUE(daticorsi.empty()) << daticorsi.size() << " corsi registrati";
+    EXPECT_FALSE(esito.riuscita);
 }
 
 } // namespace

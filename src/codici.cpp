@@ -2,7 +2,8 @@
 #include "codicicorsi.h"
 #include "console.h"
 
-void CreaCodice(corso c)
+// Ogni chiamata riceve la propria copia del corso, mai quello del registro.
+void CreaCodice(corso c) // NOLINT(performance-unnecessary-value-param)
 {
     std::string codice;
     codice.append(c.descrizione, 0, 3);

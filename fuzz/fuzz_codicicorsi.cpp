@@ -1,0 +1,83 @@
+// Bersaglio libFuzzer: dialogo, codici ed elenco su byte qualunque, nello stesso
+// processo. Ciò che deve valere per ogni ingresso viene controllato qui; una
+// violazione interrompe il fuzzer con abort().
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "codicicorsi.h"
+#include "memoria.h"
+#include "testi.h"
+
+namespace
+{
+
+void Verifica(bool condizione, const char *cosa)
+{
+    if (!condizione) {
+        std::fprintf(stderr, "violato: %s\n", cosa);
+        std::abort();
+    }
+}
+
+bool Parola(const std::string &testo)
+{
+    if (testo.empty())
+        return false;
+    for (char c : testo)
+        if (c == ' ' || (c >= '\t' && c <= '\r'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t misura)
+{
+    CanaleInMemoria canale;
+    canale.ingresso = std::string_view(reinterpret_cast<const char *>(dati), misura);
+    // Lo stesso ingresso a pezzi di tre byte: l'uscita non deve dipendere da come arriva.
+    canale.pezzo = 3;
+    const EsitoInMemoria aPezzi = EseguiInMemoria(canale);
+    canale.pezzo = 1 << 16;
+    const EsitoInMemoria esito = EseguiInMemoria(canale);
+    Verifica(esito.uscita == aPezzi.uscita, "l'uscita dipende dalla misura delle letture");
+    Verifica(esito.riuscita && esito.errori.empty(), "nessun errore su un ingresso in memoria");
+
+    const std::string &uscita = esito.uscita;
+    const std::size_t inizioElenco = uscita.find(intestazione);
+    Verifica(inizioElenco != std::string::npos, "l'intestazione c'è");
+    Verifica(uscita.find(intestazione, inizioElenco + 1) == std::string::npos,
+             "l'intestazione c'è una volta sola");
+
+    // Prima dell'elenco: le domande dei corsi registrati e al più quelle di un corso a metà.
+    const int corsi = static_cast<int>(daticorsi.size());
+    const std::string domande = uscita.substr(0, inizioElenco);
+    const std::string complete = Domande(corsi);
+    Verifica(domande == complete || domande == complete + annoDelCorso ||
+                 domande == complete + annoDelCorso + cognome,
+             "le domande corrispondono ai corsi registrati");
+
+    // Dopo: un codice per corso, nell'ordine, ciascuno fatto dal suo corso.
+    Verifica(codici.size() == daticorsi.size(), "un codice per corso");
+    std::size_t posizione = inizioElenco + intestazione.size();
+    auto codice = codici.begin();
+    for (const corso &c : daticorsi) {
+        Verifica(Parola(c.descrizione) && Parola(c.docente), "descrizione e cognome sono parole");
+        Verifica(c.descrizione != "*", "l'asterisco non è un corso");
+        Verifica(c.anno != ' ' && (c.anno < '\t' || c.anno > '\r'), "l'anno non è uno spazio");
+        const std::string atteso =
+            c.descrizione.substr(0, 3) + static_cast<char>(c.anno) + c.docente.substr(0, 3);
+        Verifica(*codice == atteso, "il codice viene dal suo corso");
+        Verifica(codice->size() >= 3 && codice->size() <= 7, "il codice ha da tre a sette byte");
+        Verifica(uscita.compare(posizione, atteso.size() + 1, atteso + '\n') == 0,
+                 "il codice è elencato al suo posto");
+        posizione += atteso.size() + 1;
+        ++codice;
+    }
+    Verifica(posizione == uscita.size(), "nulla dopo l'ultimo codice");
+    return 0;
+}

@@ -3,6 +3,7 @@
 #define CODICICORSI_H
 
 #include <list>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,10 @@ struct corso {
     std::string docente;
 };
 
-// I due registri del programma, in ordine di immissione.
-extern std::list<corso> daticorsi;
-extern std::vector<std::string> codici;
+// I due registri del programma, in ordine di immissione. I nodi e l'array vengono
+// dalla memoria che il programma sceglie per loro; i testi dall'allocatore comune.
+extern std::pmr::list<corso> daticorsi;
+extern std::pmr::vector<std::string> codici;
 
 // Dialogo di immissione: aggiunge a daticorsi un corso per ogni terna di risposte.
 void CaricaCorsi();

@@ -4,10 +4,13 @@
 
 #include "codicicorsi.h"
 #include "console.h"
+#include "memoriaregistri.h"
 
-// Creati in quest'ordine e distrutti all'inverso, codici per primo.
-std::list<corso> daticorsi;
-std::vector<std::string> codici;
+// Creati in quest'ordine e distrutti all'inverso, codici per primo; la loro
+// memoria prima di tutti e rilasciata per ultima.
+static memoriaregistri memoria;
+std::pmr::list<corso> daticorsi(&memoria);
+std::pmr::vector<std::string> codici(&memoria);
 
 int main()
 {

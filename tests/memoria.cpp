@@ -9,8 +9,9 @@
 #include "console.h"
 #include "sistema.h"
 
-std::list<corso> daticorsi;
-std::vector<std::string> codici;
+// Con l'allocatore comune: la memoria di ogni sessione torna libera alla successiva.
+std::pmr::list<corso> daticorsi;
+std::pmr::vector<std::string> codici;
 
 namespace
 {

@@ -1,0 +1,37 @@
+// La memoria dei due registri: blocchi grandi presi dal sistema e dati via in ordine.
+#ifndef MEMORIAREGISTRI_H
+#define MEMORIAREGISTRI_H
+
+#include <cstddef>
+#include <memory_resource>
+
+// I registri crescono soltanto e vengono rilasciati tutti insieme alla fine: ogni
+// corso costa così i soli byte del suo nodo, e le pagine arrivano dal sistema a
+// blocchi di 2 MiB già pronti (pagine grandi, dove il sistema le concede) invece
+// che una alla volta, al primo accesso.
+class memoriaregistri final : public std::pmr::memory_resource
+{
+  public:
+    memoriaregistri() = default;
+    memoriaregistri(const memoriaregistri &) = delete;
+    memoriaregistri &operator=(const memoriaregistri &) = delete;
+    ~memoriaregistri() override;
+
+  private:
+    void *do_allocate(std::size_t byte, std::size_t allineamento) override;
+    void do_deallocate(void *blocco, std::size_t byte, std::size_t allineamento) override;
+    bool do_is_equal(const std::pmr::memory_resource &altra) const noexcept override;
+
+  public:
+    struct mappatura;
+
+  private:
+    // Una zona nuova dal sistema, tenuta per il rilascio; il suo primo byte utile.
+    char *NuovaZona(std::size_t byte);
+
+    mappatura *mappature = nullptr; // tutte, per rilasciarle alla fine
+    char *libero = nullptr;         // il resto del blocco corrente
+    std::size_t restanti = 0;
+};
+
+#endif

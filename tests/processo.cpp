@@ -169,6 +169,8 @@ Sessione::Sessione(Canale canale)
     }
     int in[2], out[2];
     Controlla(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0, "pipe");
+    if (canale == Canale::pipeNonBloccante)
+        Controlla(fcntl(in[0], F_SETFL, O_NONBLOCK) == 0, "fcntl");
     figlio = fork();
     Controlla(figlio >= 0, "fork");
     if (figlio == 0) {

@@ -40,7 +40,8 @@ std::string Descrivi(const Esito &esito);
 class Sessione
 {
   public:
-    enum class Canale { pipe, terminale };
+    // pipeNonBloccante: lo standard input ha O_NONBLOCK, come lo lasciano certi programmi.
+    enum class Canale { pipe, pipeNonBloccante, terminale };
 
     explicit Sessione(Canale canale);
     ~Sessione();

@@ -49,6 +49,21 @@ TEST(SuPipe, IngressoChiusoAMetaCorso)
     EXPECT_EQ(esito.stato, 0) << Descrivi(esito);
 }
 
+// Un ingresso non bloccante che non ha ancora la risposta non è un errore: si attende.
+TEST(SuPipe, IngressoNonBloccante)
+{
+    Sessione s(Sessione::Canale::pipeNonBloccante);
+    ASSERT_TRUE(s.Attendi(primaDescrizione)) << s.Resto();
+    EXPECT_FALSE(s.Attendi(" ", 200));
+    s.Invia("Fisica\n");
+    ASSERT_TRUE(s.Attendi(annoDelCorso)) << s.Resto();
+    s.Invia("2 Bianchi *\n");
+    ASSERT_TRUE(s.Attendi(cognome + altraDescrizione)) << s.Resto();
+    const Esito esito = s.Fine();
+    EXPECT_EQ(esito.uscita, intestazione + "Fis2Bia\n");
+    EXPECT_EQ(esito.stato, 0) << Descrivi(esito);
+}
+
 // Ciò che vede una persona al terminale: le domande, l'eco delle sue risposte e l'elenco.
 TEST(AlTerminale, SchermoConEco)
 {

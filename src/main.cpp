@@ -6,8 +6,8 @@
 #include "console.h"
 #include "memoriaregistri.h"
 
-// Creati in quest'ordine e distrutti all'inverso, codici per primo; la loro
-// memoria prima di tutti e rilasciata per ultima.
+// Creati in quest'ordine e distrutti all'inverso, codici per primo; la memoria
+// dei loro nodi è creata prima di entrambi e rilasciata dopo.
 static memoriaregistri memoria;
 std::pmr::list<corso> daticorsi(&memoria);
 std::pmr::vector<std::string> codici(&memoria);

@@ -227,6 +227,12 @@ bool Sessione::Attendi(const std::string &atteso, int millisecondi)
     return true;
 }
 
+bool Sessione::Tace(int millisecondi)
+{
+    Ricevi(millisecondi);
+    return ricevuto.size() == controllati;
+}
+
 void Sessione::Invia(const std::string &testo)
 {
     std::size_t inviati = 0;

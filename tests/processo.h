@@ -50,6 +50,8 @@ class Sessione
 
     // Vero se i prossimi byte in arrivo sono esattamente questi, entro il tempo dato.
     bool Attendi(const std::string &atteso, int millisecondi = 5000);
+    // Vero se non arriva nulla per tutto il tempo dato.
+    bool Tace(int millisecondi);
     void Invia(const std::string &testo);
     void ChiudiIngresso();
     // Tutto ciò che arriva dopo l'ultimo Attendi fino alla chiusura, e lo stato d'uscita.

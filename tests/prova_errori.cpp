@@ -63,6 +63,22 @@ TEST(Errori, MemoriaEsaurita)
     EXPECT_EQ(esito.uscita, primaDescrizione);
 }
 
+// Troppi corsi per lo spazio concesso: la memoria finisce nei registri.
+TEST(Errori, MemoriaEsauritaNeiRegistri)
+{
+#ifdef CODICICORSI_SANITIZZATO
+    GTEST_SKIP() << "i sanitizzatori riservano più spazio di indirizzamento di quanto il limite ne conceda";
+#endif
+    Avvio avvio;
+    for (int i = 0; i < 2000000; ++i)
+        avvio.ingresso += "a 1 b\n";
+    avvio.fileUscita = "/dev/null";
+    avvio.limiteMemoria = rlim_t{64} << 20;
+    const Esito esito = Esegui(avvio);
+    EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
+    EXPECT_EQ(esito.errori, "codicicorsi: memoria esaurita\n");
+}
+
 // Come ogni programma Unix, chi scrive su una pipe che nessuno legge finisce per SIGPIPE.
 TEST(Errori, PipeSenzaLettore)
 {

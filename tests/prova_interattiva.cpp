@@ -7,29 +7,39 @@
 namespace
 {
 
+// Ciò che si manda e i byte che devono arrivare subito dopo; nessun byte atteso:
+// non deve arrivare nulla, perché il programma aspetta ancora la stessa risposta.
+struct Passo {
+    std::string invio;
+    std::string atteso;
+};
+
+testing::AssertionResult Recita(Sessione &s, const std::vector<Passo> &copione)
+{
+    for (const Passo &passo : copione) {
+        if (!passo.invio.empty())
+            s.Invia(passo.invio);
+        if (passo.atteso.empty() ? !s.Tace(300) : !s.Attendi(passo.atteso))
+            return testing::AssertionFailure() << "dopo \"" << passo.invio << "\" atteso \"" << passo.atteso
+                                               << "\", arrivato \"" << s.Resto() << "\"";
+    }
+    return testing::AssertionSuccess();
+}
+
 TEST(SuPipe, OgniDomandaArrivaPrimaDellaRisposta)
 {
     Sessione s(Sessione::Canale::pipe);
-    ASSERT_TRUE(s.Attendi(primaDescrizione)) << s.Resto();
-    s.Invia("Fisica\n");
-    ASSERT_TRUE(s.Attendi(annoDelCorso)) << s.Resto();
-    s.Invia("2\n");
-    ASSERT_TRUE(s.Attendi(cognome)) << s.Resto();
-    s.Invia("Bianchi\n");
-    ASSERT_TRUE(s.Attendi(altraDescrizione)) << s.Resto();
-
-    // Una riga vuota non risponde e non fa ripetere la domanda.
-    s.Invia("\n   \n");
-    EXPECT_FALSE(s.Attendi(" ", 300));
-    EXPECT_EQ(s.Resto(), "");
-
-    // Più risposte su una riga, una parola spezzata fra due invii.
-    s.Invia("Ana");
-    EXPECT_FALSE(s.Attendi(" ", 300));
-    EXPECT_EQ(s.Resto(), "");
-    s.Invia("lisi 1 Rossi\n");
-    ASSERT_TRUE(s.Attendi(annoDelCorso + cognome + altraDescrizione)) << s.Resto();
-
+    ASSERT_TRUE(Recita(s, {
+                              {"", primaDescrizione},
+                              {"Fisica\n", annoDelCorso},
+                              {"2\n", cognome},
+                              {"Bianchi\n", altraDescrizione},
+                              // Le righe vuote non rispondono e non fanno ripetere la domanda.
+                              {"\n   \n", ""},
+                              // Una parola spezzata fra due invii, più risposte su una riga.
+                              {"Ana", ""},
+                              {"lisi 1 Rossi\n", annoDelCorso + cognome + altraDescrizione},
+                          }));
     // "*" chiude subito, anche con l'ingresso ancora aperto.
     s.Invia("*\n");
     const Esito esito = s.Fine();
@@ -40,9 +50,11 @@ TEST(SuPipe, OgniDomandaArrivaPrimaDellaRisposta)
 TEST(SuPipe, IngressoChiusoAMetaCorso)
 {
     Sessione s(Sessione::Canale::pipe);
-    ASSERT_TRUE(s.Attendi(primaDescrizione)) << s.Resto();
-    s.Invia("Fisica 2 Bianchi Ottica\n");
-    ASSERT_TRUE(s.Attendi(annoDelCorso + cognome + altraDescrizione + annoDelCorso)) << s.Resto();
+    ASSERT_TRUE(
+        Recita(s, {
+                      {"", primaDescrizione},
+                      {"Fisica 2 Bianchi Ottica\n", annoDelCorso + cognome + altraDescrizione + annoDelCorso},
+                  }));
     s.ChiudiIngresso();
     const Esito esito = s.Fine();
     EXPECT_EQ(esito.uscita, intestazione + "Fis2Bia\n");
@@ -53,12 +65,12 @@ TEST(SuPipe, IngressoChiusoAMetaCorso)
 TEST(SuPipe, IngressoNonBloccante)
 {
     Sessione s(Sessione::Canale::pipeNonBloccante);
-    ASSERT_TRUE(s.Attendi(primaDescrizione)) << s.Resto();
-    EXPECT_FALSE(s.Attendi(" ", 200));
-    s.Invia("Fisica\n");
-    ASSERT_TRUE(s.Attendi(annoDelCorso)) << s.Resto();
-    s.Invia("2 Bianchi *\n");
-    ASSERT_TRUE(s.Attendi(cognome + altraDescrizione)) << s.Resto();
+    ASSERT_TRUE(Recita(s, {
+                              {"", primaDescrizione},
+                              {"", ""},
+                              {"Fisica\n", annoDelCorso},
+                              {"2 Bianchi *\n", cognome + altraDescrizione},
+                          }));
     const Esito esito = s.Fine();
     EXPECT_EQ(esito.uscita, intestazione + "Fis2Bia\n");
     EXPECT_EQ(esito.stato, 0) << Descrivi(esito);
@@ -68,17 +80,14 @@ TEST(SuPipe, IngressoNonBloccante)
 TEST(AlTerminale, SchermoConEco)
 {
     Sessione s(Sessione::Canale::terminale);
-    ASSERT_TRUE(s.Attendi(primaDescrizione)) << s.Resto();
-    s.Invia("Fisica\n");
-    ASSERT_TRUE(s.Attendi("Fisica\r\n" + annoDelCorso)) << s.Resto();
-    s.Invia("2\n");
-    ASSERT_TRUE(s.Attendi("2\r\n" + cognome)) << s.Resto();
-    s.Invia("Bianchi\n");
-    ASSERT_TRUE(s.Attendi("Bianchi\r\n" + altraDescrizione)) << s.Resto();
-    s.Invia("Io 3 Re\n");
-    ASSERT_TRUE(s.Attendi("Io 3 Re\r\n" + annoDelCorso + cognome + altraDescrizione)) << s.Resto();
-    s.Invia("*\n");
-    ASSERT_TRUE(s.Attendi("*\r\n--- Elenco codici dei corsi ---\r\nFis2Bia\r\nIo3Re\r\n")) << s.Resto();
+    ASSERT_TRUE(Recita(s, {
+                              {"", primaDescrizione},
+                              {"Fisica\n", "Fisica\r\n" + annoDelCorso},
+                              {"2\n", "2\r\n" + cognome},
+                              {"Bianchi\n", "Bianchi\r\n" + altraDescrizione},
+                              {"Io 3 Re\n", "Io 3 Re\r\n" + annoDelCorso + cognome + altraDescrizione},
+                              {"*\n", "*\r\n--- Elenco codici dei corsi ---\r\nFis2Bia\r\nIo3Re\r\n"},
+                          }));
     const Esito esito = s.Fine();
     EXPECT_EQ(esito.uscita, "");
     EXPECT_EQ(esito.stato, 0) << Descrivi(esito);

@@ -40,12 +40,13 @@ bool ScriviUscita(const char *testo, std::size_t quanti)
         return false;
     }
     esito->uscita.append(testo, quanti);
+    esito->scritture.emplace_back(testo, quanti);
     return true;
 }
 
 bool ChiudiUscita() { return true; }
 
-bool UscitaTerminale() { return false; }
+bool UscitaTerminale() { return canale.terminale; }
 
 void ScriviErrore(const char *testo, std::size_t quanti) { esito->errori.append(testo, quanti); }
 

@@ -6,16 +6,19 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct CanaleInMemoria {
     std::string_view ingresso;
     std::size_t pezzo = 1 << 16; // byte al più per lettura, come da una pipe lenta
     int erroreLettura = 0;       // se non nullo, l'errno che prende il posto della fine dell'ingresso
     std::size_t capienzaUscita = std::numeric_limits<std::size_t>::max(); // oltre: ENOSPC
+    bool terminale = false; // l'uscita si presenta come un terminale
 };
 
 struct EsitoInMemoria {
     std::string uscita;
+    std::vector<std::string> scritture; // l'uscita come è arrivata, una scrittura per elemento
     std::string errori;
     bool riuscita = false;
 };

@@ -27,6 +27,25 @@ TEST(LetturaAPezzi, StessaUscitaDiUnaLetturaSola)
     }
 }
 
+// A un terminale ogni riga dell'elenco esce da sé, appena scritta; altrove l'elenco
+// esce tutto insieme alla fine.
+TEST(Elenco, UnaScritturaPerRigaSoloAlTerminale)
+{
+    CanaleInMemoria canale;
+    canale.ingresso = "Fisica 2 Bianchi Io 3 Re *";
+    canale.terminale = true;
+    const EsitoInMemoria alTerminale = EseguiInMemoria(canale);
+    ASSERT_GE(alTerminale.scritture.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(alTerminale.scritture.end() - 3, alTerminale.scritture.end()),
+              (std::vector<std::string>{intestazione, "Fis2Bia\n", "Io3Re\n"}));
+
+    canale.terminale = false;
+    const EsitoInMemoria suPipe = EseguiInMemoria(canale);
+    ASSERT_FALSE(suPipe.scritture.empty());
+    EXPECT_EQ(suPipe.scritture.back(), intestazione + "Fis2Bia\nIo3Re\n");
+    EXPECT_EQ(suPipe.uscita, alTerminale.uscita);
+}
+
 // Gli errori che dall'esterno non si possono provocare a comando.
 TEST(ErroriDelCanale, LetturaFallitaAMetaCorso)
 {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -23,12 +22,15 @@ void Verifica(bool condizione, const char *cosa)
     }
 }
 
+// Gli spazi che separano le risposte, detti qui per conto proprio.
+bool Spazio(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 bool Parola(const std::string &testo)
 {
     if (testo.empty())
         return false;
     for (char c : testo)
-        if (c == ' ' || (c >= '\t' && c <= '\r'))
+        if (Spazio(c))
             return false;
     return true;
 }
@@ -68,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t misu
     for (const corso &c : daticorsi) {
         Verifica(Parola(c.descrizione) && Parola(c.docente), "descrizione e cognome sono parole");
         Verifica(c.descrizione != "*", "l'asterisco non è un corso");
-        Verifica(c.anno != ' ' && (c.anno < '\t' || c.anno > '\r'), "l'anno non è uno spazio");
+        Verifica(!Spazio(static_cast<char>(c.anno)), "l'anno non è uno spazio");
         const std::string atteso =
             c.descrizione.substr(0, 3) + static_cast<char>(c.anno) + c.docente.substr(0, 3);
         Verifica(*codice == atteso, "il codice viene dal suo corso");

@@ -48,10 +48,10 @@ struct memoriaregistri::mappatura {
     mappatura *seguente;
     std::size_t byte;
 };
-static_assert(sizeof(memoriaregistri::mappatura) <= intestazione);
 
 char *memoriaregistri::NuovaZona(std::size_t byte)
 {
+    static_assert(sizeof(mappatura) <= intestazione);
     mappature = new (Mappa(byte)) mappatura{mappature, byte};
     return reinterpret_cast<char *>(mappature) + intestazione;
 }

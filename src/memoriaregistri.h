@@ -22,10 +22,8 @@ class memoriaregistri final : public std::pmr::memory_resource
     void do_deallocate(void *blocco, std::size_t byte, std::size_t allineamento) override;
     bool do_is_equal(const std::pmr::memory_resource &altra) const noexcept override;
 
-  public:
     struct mappatura;
 
-  private:
     // Una zona nuova dal sistema, tenuta per il rilascio; il suo primo byte utile.
     char *NuovaZona(std::size_t byte);
 

@@ -38,45 +38,47 @@ const CasoDiErrore casiDiErrore[] = {
      primaDescrizione + intestazione, lettura + "è una directory\n"},
 };
 
-TEST(Errori, UnaRigaSulloStandardErrorEStatoUno)
+void Controlla(const CasoDiErrore &caso)
 {
-    for (const CasoDiErrore &caso : casiDiErrore) {
-        const Esito esito = Esegui(caso.avvio);
-        EXPECT_EQ(esito.stato, 1) << caso.nome << ": " << Descrivi(esito);
-        EXPECT_EQ(esito.errori, caso.errori) << caso.nome;
-        EXPECT_EQ(esito.uscita, caso.uscita) << caso.nome;
-    }
+    const Esito esito = Esegui(caso.avvio);
+    EXPECT_EQ(esito.stato, 1) << caso.nome << ": " << Descrivi(esito);
+    EXPECT_EQ(esito.errori, caso.errori) << caso.nome;
+    EXPECT_EQ(esito.uscita, caso.uscita) << caso.nome;
 }
 
-// Una parola senza fine (NUL è un carattere come gli altri) in uno spazio di 256 MiB.
+TEST(Errori, UnaRigaSulloStandardErrorEStatoUno)
+{
+    for (const CasoDiErrore &caso : casiDiErrore)
+        Controlla(caso);
+}
+
+const std::string memoriaEsaurita = "codicicorsi: memoria esaurita\n";
+
+const CasoDiErrore casiDiMemoria[] = {
+    // Una parola senza fine: NUL è un carattere come gli altri.
+    {"parola senza fine in 256 MiB", Con([](Avvio &a) {
+         a.fileIngresso = "/dev/zero";
+         a.limiteMemoria = rlim_t{256} << 20;
+     }),
+     primaDescrizione, memoriaEsaurita},
+    // Troppi corsi per lo spazio concesso: la memoria finisce nei registri.
+    {"due milioni di corsi in 64 MiB", Con([](Avvio &a) {
+         a.ingresso.clear();
+         for (int i = 0; i < 2000000; ++i)
+             a.ingresso += "a 1 b\n";
+         a.fileUscita = "/dev/null";
+         a.limiteMemoria = rlim_t{64} << 20;
+     }),
+     "", memoriaEsaurita},
+};
+
 TEST(Errori, MemoriaEsaurita)
 {
 #ifdef CODICICORSI_SANITIZZATO
     GTEST_SKIP() << "i sanitizzatori riservano più spazio di indirizzamento di quanto il limite ne conceda";
 #endif
-    Avvio avvio;
-    avvio.fileIngresso = "/dev/zero";
-    avvio.limiteMemoria = rlim_t{256} << 20;
-    const Esito esito = Esegui(avvio);
-    EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
-    EXPECT_EQ(esito.errori, "codicicorsi: memoria esaurita\n");
-    EXPECT_EQ(esito.uscita, primaDescrizione);
-}
-
-// Troppi corsi per lo spazio concesso: la memoria finisce nei registri.
-TEST(Errori, MemoriaEsauritaNeiRegistri)
-{
-#ifdef CODICICORSI_SANITIZZATO
-    GTEST_SKIP() << "i sanitizzatori riservano più spazio di indirizzamento di quanto il limite ne conceda";
-#endif
-    Avvio avvio;
-    for (int i = 0; i < 2000000; ++i)
-        avvio.ingresso += "a 1 b\n";
-    avvio.fileUscita = "/dev/null";
-    avvio.limiteMemoria = rlim_t{64} << 20;
-    const Esito esito = Esegui(avvio);
-    EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
-    EXPECT_EQ(esito.errori, "codicicorsi: memoria esaurita\n");
+    for (const CasoDiErrore &caso : casiDiMemoria)
+        Controlla(caso);
 }
 
 // Come ogni programma Unix, chi scrive su una pipe che nessuno legge finisce per SIGPIPE.

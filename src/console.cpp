@@ -109,7 +109,7 @@ void Scrivi(std::string_view testo)
 void ScriviRiga(std::string_view riga)
 {
     Scrivi(riga);
-    Scrivi("\n");
+    Scrivi(fineRiga);
     if (terminale < 0)
         terminale = UscitaTerminale() ? 1 : 0;
     if (terminale == 1)

@@ -19,7 +19,9 @@ const char *DescriviErrore(int codice)
     case EIO: return "errore di input/output";
     case EPIPE: return "pipe interrotta";
     case EFBIG: return "file troppo grande";
+#ifdef EDQUOT // non su Windows
     case EDQUOT: return "quota del disco superata";
+#endif
     case EACCES: return "permesso negato";
     case EINVAL: return "argomento non valido";
     case ENXIO: return "dispositivo o indirizzo inesistente";

@@ -2,12 +2,11 @@
 
 #include <cstdint>
 #include <new>
-#include <sys/mman.h>
+
+#include "zona.h"
 
 namespace
 {
-
-constexpr std::size_t paginaGrande = std::size_t{2} << 20;
 
 constexpr std::size_t intestazione = 2 * alignof(std::max_align_t); // vedi mappatura
 
@@ -23,24 +22,6 @@ std::size_t Scarto(const char *indirizzo, std::size_t allineamento)
     return Arrotonda(numero, allineamento) - numero;
 }
 
-// Una zona allineata a 2 MiB, così che il sistema possa darla a pagine grandi, e
-// già popolata: una chiamata sola invece di un'interruzione per pagina.
-void *Mappa(std::size_t byte)
-{
-    const std::size_t conMargine = byte + paginaGrande;
-    void *zona = mmap(nullptr, conMargine, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (zona == MAP_FAILED)
-        throw std::bad_alloc();
-    auto *inizio = static_cast<char *>(zona);
-    char *allineato = inizio + Scarto(inizio, paginaGrande);
-    if (allineato > inizio)
-        munmap(inizio, static_cast<std::size_t>(allineato - inizio));
-    munmap(allineato + byte, static_cast<std::size_t>(inizio + conMargine - (allineato + byte)));
-    madvise(allineato, byte, MADV_HUGEPAGE);
-    madvise(allineato, byte, MADV_POPULATE_WRITE); // dove non c'è, le pagine arrivano al primo accesso
-    return allineato;
-}
-
 } // namespace
 
 // In testa a ogni zona presa dal sistema.
@@ -52,7 +33,10 @@ struct memoriaregistri::mappatura {
 char *memoriaregistri::NuovaZona(std::size_t byte)
 {
     static_assert(sizeof(mappatura) <= intestazione);
-    mappature = new (Mappa(byte)) mappatura{mappature, byte};
+    void *zona = PrendiZona(byte);
+    if (zona == nullptr)
+        throw std::bad_alloc();
+    mappature = new (zona) mappatura{mappature, byte};
     return reinterpret_cast<char *>(mappature) + intestazione;
 }
 
@@ -61,19 +45,19 @@ memoriaregistri::~memoriaregistri()
     while (mappature != nullptr) {
         mappatura *questa = mappature;
         mappature = questa->seguente;
-        munmap(questa, questa->byte);
+        RendiZona(questa, questa->byte);
     }
 }
 
 void *memoriaregistri::do_allocate(std::size_t byte, std::size_t allineamento)
 {
     // Un blocco grande (l'array dei codici) ha una zona tutta sua.
-    if (byte > paginaGrande / 4)
-        return NuovaZona(Arrotonda(intestazione + byte, paginaGrande));
+    if (byte > misuraZona / 4)
+        return NuovaZona(Arrotonda(intestazione + byte, misuraZona));
     std::size_t scarto = Scarto(libero, allineamento);
     if (libero == nullptr || scarto + byte > restanti) {
-        libero = NuovaZona(paginaGrande);
-        restanti = paginaGrande - intestazione;
+        libero = NuovaZona(misuraZona);
+        restanti = misuraZona - intestazione;
         scarto = 0;
     }
     void *blocco = libero + scarto;

@@ -1,9 +1,14 @@
-// Il canale verso il sistema operativo su cui poggia la console.
+// Il canale verso il sistema operativo su cui poggia la console: uno per famiglia
+// di sistemi (sistema-posix.cpp, sistema-win32.cpp), scelto dalla compilazione.
 // Il programma usa i descrittori 0, 1 e 2; le prove in memoria ne forniscono un altro.
 #ifndef SISTEMA_H
 #define SISTEMA_H
 
 #include <cstddef>
+#include <string_view>
+
+// Ciò che chiude una riga dell'elenco, come lo vogliono i programmi del sistema.
+extern const std::string_view fineRiga;
 
 // Byte letti, 0 alla fine dell'ingresso, -1 con errno in caso di errore.
 long LeggiIngresso(char *dove, std::size_t quanti);

@@ -13,6 +13,8 @@
 std::pmr::list<corso> daticorsi;
 std::pmr::vector<std::string> codici;
 
+const std::string_view fineRiga = "\n";
+
 namespace
 {
 

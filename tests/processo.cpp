@@ -7,10 +7,18 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// forkpty: <pty.h> su Linux, <util.h> su macOS, NetBSD e OpenBSD, <libutil.h> su FreeBSD.
+#if __has_include(<pty.h>)
+#include <pty.h>
+#elif __has_include(<util.h>)
+#include <util.h>
+#else
+#include <libutil.h>
+#endif
 
 namespace
 {
@@ -32,17 +40,40 @@ void Ridireziona(int descrittore, const char *file, int modo)
     close(aperto);
 }
 
+const char *Ambiente(const char *nome)
+{
+    const char *valore = std::getenv(nome);
+    return valore != nullptr && *valore != '\0' ? valore : nullptr;
+}
+
+// Il programma provato: quello che nomina CODICICORSI (per esempio quello installato da
+// un pacchetto), altrimenti quello dell'albero di compilazione; CODICICORSI_EMULATORE,
+// se c'è, è il comando che lo esegue (per esempio wine).
+const char *const programma = Ambiente("CODICICORSI") ? Ambiente("CODICICORSI") : CODICICORSI;
+const char *const emulatore = Ambiente("CODICICORSI_EMULATORE");
+
 [[noreturn]] void AvviaProgramma(const std::vector<std::string> &argomenti)
 {
+    std::vector<std::string> parole;
+    if (emulatore)
+        parole.emplace_back(emulatore);
+    parole.emplace_back(programma);
+    parole.insert(parole.end(), argomenti.begin(), argomenti.end());
     std::vector<char *> argv;
-    std::string nome = CODICICORSI;
-    argv.push_back(nome.data());
-    for (const std::string &a : argomenti)
-        argv.push_back(const_cast<char *>(a.c_str()));
+    for (std::string &parola : parole)
+        argv.push_back(parola.data());
     argv.push_back(nullptr);
-    signal(SIGPIPE, SIG_DFL); // le prove ignorano SIGPIPE; il programma no
-    execv(CODICICORSI, argv.data());
+    signal(SIGPIPE, SIG_DFL);     // le prove ignorano SIGPIPE; il programma no
+    execvp(argv[0], argv.data()); // un nome senza '/' si cerca nel PATH
     _exit(127);
+}
+
+// pipe2 non c'è su macOS: pipe e poi FD_CLOEXEC, prima che nasca il figlio.
+void ApriPipe(int estremi[2])
+{
+    Controlla(pipe(estremi) == 0, "pipe");
+    for (int i = 0; i < 2; ++i)
+        Controlla(fcntl(estremi[i], F_SETFD, FD_CLOEXEC) == 0, "fcntl");
 }
 
 Esito RaccogliStato(pid_t figlio, Esito esito)
@@ -68,7 +99,9 @@ Esito Esegui(const Avvio &avvio)
 {
     (void)sigpipeIgnorato;
     int in[2], out[2], err[2];
-    Controlla(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0 && pipe2(err, O_CLOEXEC) == 0, "pipe");
+    ApriPipe(in);
+    ApriPipe(out);
+    ApriPipe(err);
     const pid_t figlio = fork();
     Controlla(figlio >= 0, "fork");
     if (figlio == 0) {
@@ -84,7 +117,7 @@ Esito Esegui(const Avvio &avvio)
         if (avvio.uscitaChiusa)
             close(1);
         const rlimit limite{avvio.limiteMemoria, avvio.limiteMemoria};
-        if (setrlimit(RLIMIT_AS, &limite) != 0)
+        if (avvio.limiteMemoria != RLIM_INFINITY && setrlimit(RLIMIT_AS, &limite) != 0)
             _exit(126);
         AvviaProgramma(avvio.argomenti);
     }
@@ -145,6 +178,16 @@ Esito Esegui(const std::string &ingresso)
     return Esegui(avvio);
 }
 
+std::string ComeScritto(std::string testo)
+{
+    const std::string_view nome = programma;
+    if (nome.size() < 4 || nome.substr(nome.size() - 4) != ".exe")
+        return testo;
+    for (std::size_t i = 0; (i = testo.find('\n', i)) != std::string::npos; i += 2)
+        testo.insert(i, 1, '\r');
+    return testo;
+}
+
 std::string Descrivi(const Esito &esito)
 {
     std::string testo = "stato " + std::to_string(esito.stato);
@@ -168,7 +211,8 @@ Sessione::Sessione(Canale canale)
         return;
     }
     int in[2], out[2];
-    Controlla(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0, "pipe");
+    ApriPipe(in);
+    ApriPipe(out);
     if (canale == Canale::pipeNonBloccante)
         Controlla(fcntl(in[0], F_SETFL, O_NONBLOCK) == 0, "fcntl");
     figlio = fork();

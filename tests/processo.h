@@ -31,6 +31,10 @@ Esito Esegui(const Avvio &avvio);
 // Solo l'ingresso su una pipe, il resto come da un terminale qualunque.
 Esito Esegui(const std::string &ingresso);
 
+// Il testo atteso come lo scrive il programma provato: uno per Windows (un .exe)
+// chiude le righe con CR LF.
+std::string ComeScritto(std::string testo);
+
 // Testo leggibile di un esito, per i messaggi delle prove.
 std::string Descrivi(const Esito &esito);
 

@@ -43,7 +43,7 @@ TEST(SuPipe, OgniDomandaArrivaPrimaDellaRisposta)
     // "*" chiude subito, anche con l'ingresso ancora aperto.
     s.Invia("*\n");
     const Esito esito = s.Fine();
-    EXPECT_EQ(esito.uscita, intestazione + "Fis2Bia\nAna1Ros\n");
+    EXPECT_EQ(esito.uscita, ComeScritto(intestazione + "Fis2Bia\nAna1Ros\n"));
     EXPECT_EQ(esito.stato, 0) << Descrivi(esito);
 }
 
@@ -57,7 +57,7 @@ TEST(SuPipe, IngressoChiusoAMetaCorso)
                   }));
     s.ChiudiIngresso();
     const Esito esito = s.Fine();
-    EXPECT_EQ(esito.uscita, intestazione + "Fis2Bia\n");
+    EXPECT_EQ(esito.uscita, ComeScritto(intestazione + "Fis2Bia\n"));
     EXPECT_EQ(esito.stato, 0) << Descrivi(esito);
 }
 
@@ -72,7 +72,7 @@ TEST(SuPipe, IngressoNonBloccante)
                               {"2 Bianchi *\n", cognome + altraDescrizione},
                           }));
     const Esito esito = s.Fine();
-    EXPECT_EQ(esito.uscita, intestazione + "Fis2Bia\n");
+    EXPECT_EQ(esito.uscita, ComeScritto(intestazione + "Fis2Bia\n"));
     EXPECT_EQ(esito.stato, 0) << Descrivi(esito);
 }
 

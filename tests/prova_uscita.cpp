@@ -17,7 +17,7 @@ TEST_P(Sessioni, UscitaEsattaEStatoZero)
 {
     const Caso &caso = GetParam();
     const Esito esito = Esegui(caso.ingresso);
-    EXPECT_EQ(esito.uscita, caso.uscita) << caso.nome;
+    EXPECT_EQ(esito.uscita, ComeScritto(caso.uscita)) << caso.nome;
     EXPECT_EQ(esito.stato, 0) << caso.nome << ": " << Descrivi(esito);
     EXPECT_EQ(esito.errori, "") << caso.nome;
 }

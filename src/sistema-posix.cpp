@@ -1,9 +1,12 @@
-// Il canale della console sui descrittori 0, 1 e 2.
+// Il canale della console sui descrittori 0, 1 e 2 di un sistema POSIX: Linux,
+// macOS, i BSD.
 #include "sistema.h"
 
 #include <cerrno>
 #include <poll.h>
 #include <unistd.h>
+
+const std::string_view fineRiga = "\n";
 
 namespace
 {

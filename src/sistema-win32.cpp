@@ -1,0 +1,80 @@
+// Il canale della console sui descrittori 0, 1 e 2 del runtime C di Windows.
+#include "sistema.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+
+// Come nei flussi di testo di un programma C++ su Windows.
+const std::string_view fineRiga = "\r\n";
+
+namespace
+{
+
+// In modo binario i byte passano come sono, senza conversioni del runtime: i fine
+// riga li mette la console, e un Ctrl-Z su una pipe o in un file è un byte come gli altri.
+const bool binario = [] {
+    _setmode(0, _O_BINARY);
+    _setmode(1, _O_BINARY);
+    return true;
+}();
+
+bool chiusoDaCtrlZ = false;
+
+unsigned int AlPiuIntMax(std::size_t quanti)
+{
+    return static_cast<unsigned int>(std::min<std::size_t>(quanti, INT_MAX));
+}
+
+} // namespace
+
+long LeggiIngresso(char *dove, std::size_t quanti)
+{
+    (void)binario;
+    if (chiusoDaCtrlZ)
+        return 0;
+    const int letti = _read(0, dove, AlPiuIntMax(quanti));
+    if (letti <= 0 || !_isatty(0))
+        return letti;
+    // Alla console Ctrl-Z, poi Invio, chiude l'ingresso come la fine di un file.
+    const void *ctrlZ = std::memchr(dove, '\x1a', static_cast<std::size_t>(letti));
+    if (ctrlZ == nullptr)
+        return letti;
+    chiusoDaCtrlZ = true;
+    return static_cast<const char *>(ctrlZ) - dove;
+}
+
+bool ScriviUscita(const char *testo, std::size_t quanti)
+{
+    (void)binario;
+    while (quanti > 0) {
+        const int scritti = _write(1, testo, AlPiuIntMax(quanti));
+        if (scritti < 0)
+            return false;
+        if (scritti == 0) { // nessun progresso: lo spazio è finito
+            errno = ENOSPC;
+            return false;
+        }
+        testo += scritti;
+        quanti -= static_cast<std::size_t>(scritti);
+    }
+    return true;
+}
+
+bool ChiudiUscita() { return _close(1) == 0; }
+
+bool UscitaTerminale() { return _isatty(1) != 0; }
+
+void ScriviErrore(const char *testo, std::size_t quanti)
+{
+    while (quanti > 0) {
+        const int scritti = _write(2, testo, AlPiuIntMax(quanti));
+        if (scritti <= 0)
+            return; // non resta nessun altro posto dove dirlo
+        testo += scritti;
+        quanti -= static_cast<std::size_t>(scritti);
+    }
+}

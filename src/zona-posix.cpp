@@ -1,0 +1,34 @@
+// Zone mappate dal sistema, allineate a 2 MiB perché possano andare a pagine grandi,
+// e già popolate: una chiamata sola invece di un'interruzione per pagina.
+#include "zona.h"
+
+#include <cstdint>
+#include <sys/mman.h>
+
+#if !defined(MAP_ANONYMOUS) && defined(MAP_ANON)
+#define MAP_ANONYMOUS MAP_ANON
+#endif
+
+void *PrendiZona(std::size_t byte)
+{
+    const std::size_t conMargine = byte + misuraZona;
+    void *zona = mmap(nullptr, conMargine, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (zona == MAP_FAILED)
+        return nullptr;
+    auto *inizio = static_cast<char *>(zona);
+    const auto numero = reinterpret_cast<std::uintptr_t>(inizio);
+    char *allineato = inizio + (misuraZona - numero % misuraZona) % misuraZona;
+    if (allineato > inizio)
+        munmap(inizio, static_cast<std::size_t>(allineato - inizio));
+    munmap(allineato + byte, static_cast<std::size_t>(inizio + conMargine - (allineato + byte)));
+    // Consigli soltanto, propri di Linux: dove mancano, le pagine arrivano al primo accesso.
+#ifdef MADV_HUGEPAGE
+    madvise(allineato, byte, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+    madvise(allineato, byte, MADV_POPULATE_WRITE);
+#endif
+    return allineato;
+}
+
+void RendiZona(void *zona, std::size_t byte) { munmap(zona, byte); }

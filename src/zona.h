@@ -1,0 +1,17 @@
+// Le zone di memoria grandi su cui la memoria dei registri ritaglia i suoi blocchi:
+// una scelta per sistema (zona-posix.cpp, zona-portabile.cpp), fatta dalla compilazione.
+#ifndef ZONA_H
+#define ZONA_H
+
+#include <cstddef>
+
+// I byte di una zona e il suo allineamento: dove il sistema le dà, pagine grandi.
+constexpr std::size_t misuraZona = std::size_t{2} << 20;
+
+// Una zona di byte (un multiplo di misuraZona), allineata almeno quanto
+// std::max_align_t; nullptr se il sistema non ha memoria.
+void *PrendiZona(std::size_t byte);
+
+void RendiZona(void *zona, std::size_t byte);
+
+#endif

@@ -35,6 +35,31 @@ bool Parola(const std::string &testo)
     return true;
 }
 
+// Dove finisce l'immissione, rifatto qui per conto proprio: subito dopo la
+// descrizione "*", o alla fine dell'ingresso.
+std::size_t FineImmissione(std::string_view ingresso)
+{
+    std::size_t i = 0;
+    int campo = 0; // 0 descrizione, 1 anno, 2 cognome
+    for (;;) {
+        while (i < ingresso.size() && Spazio(ingresso[i]))
+            ++i;
+        if (i == ingresso.size())
+            return i;
+        if (campo == 1) {
+            ++i;
+            campo = 2;
+            continue;
+        }
+        const std::size_t inizio = i;
+        while (i < ingresso.size() && !Spazio(ingresso[i]))
+            ++i;
+        if (campo == 0 && ingresso.substr(inizio, i - inizio) == "*")
+            return i;
+        campo = campo == 0 ? 1 : 0;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t misura)
@@ -48,6 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t misu
     const EsitoInMemoria esito = EseguiInMemoria(canale);
     Verifica(esito.uscita == aPezzi.uscita, "l'uscita dipende dalla misura delle letture");
     Verifica(esito.riuscita && esito.errori.empty(), "nessun errore su un ingresso in memoria");
+    const std::string_view dopo = canale.ingresso.substr(FineImmissione(canale.ingresso));
+    Verifica(esito.restoIngresso == dopo && aPezzi.restoIngresso == dopo,
+             "ciò che segue l'asterisco resta da leggere");
 
     const std::string &uscita = esito.uscita;
     const std::size_t inizioElenco = uscita.find(intestazione);

@@ -83,7 +83,9 @@ bool LeggiParola(std::string &parola)
             ++consumati;
         parola.append(ingresso + inizio, consumati - inizio);
     } while (consumati == letti && RiempiIngresso());
-    return true;
+    // Solo uno spazio o la fine dell'ingresso chiudono una parola; una lettura
+    // fallita la lascia tronca, e una parola tronca non è una risposta.
+    return consumati < letti || (erroreLettura == 0 && erroreScrittura == 0);
 }
 
 bool LeggiCarattere(signed char &carattere)
@@ -118,6 +120,10 @@ void ScriviRiga(std::string_view riga)
 
 bool ChiudiConsole()
 {
+    // Ciò che segue l'ultima risposta resta a chi legge l'ingresso dopo il programma,
+    // dove l'ingresso si può riposizionare (un file); da una pipe non torna indietro.
+    if (consumati < letti)
+        RestituisciIngresso(letti - consumati);
     SvuotaUscita();
     if (erroreScrittura == 0 && !ChiudiUscita())
         erroreScrittura = errno;

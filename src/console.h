@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
-// Salta gli spazi e legge una parola; false se l'ingresso finisce prima
-// (o non si può leggere, o la console non si può più scrivere): nulla è stato letto.
+// Salta gli spazi e legge una parola; false se l'ingresso finisce prima, o se non
+// si può più leggere (anche a metà parola) o la console non si può più scrivere:
+// allora non c'è una parola.
 bool LeggiParola(std::string &parola);
 
 // Salta gli spazi e legge un solo carattere, qualunque sia; false come sopra.
@@ -22,8 +23,9 @@ void ScriviRiga(std::string_view riga);
 // "codicicorsi: causa: descrizione dell'errore" sullo standard error (codice 0: solo la causa).
 void SegnalaErrore(const char *causa, int codice);
 
-// Invia il resto dell'uscita e la chiude, segnala gli errori di lettura e di
-// scrittura incontrati e riporta la console allo stato iniziale.
+// Restituisce all'ingresso i byte letti e non usati, invia il resto dell'uscita e
+// la chiude, segnala gli errori di lettura e di scrittura incontrati e riporta la
+// console allo stato iniziale. Non alloca memoria.
 // Restituisce false se c'è stato un errore.
 bool ChiudiConsole();
 

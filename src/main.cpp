@@ -12,19 +12,29 @@ static memoriaregistri memoria;
 std::pmr::list<corso> daticorsi(&memoria);
 std::pmr::vector<std::string> codici(&memoria);
 
+namespace
+{
+
+// Chiamata da ogni allocazione che non trova memoria, al posto di un'eccezione che
+// a sua volta potrebbe non trovarne: ciò che l'uscita aspetta esce per primo, la
+// riga dell'errore per ultima, e nulla di tutto questo alloca.
+[[noreturn]] void MemoriaEsaurita()
+{
+    ChiudiConsole();
+    SegnalaErrore("memoria esaurita", 0);
+    std::_Exit(EXIT_FAILURE);
+}
+
+} // namespace
+
 int main()
 {
-    try {
-        CaricaCorsi();
-        // Un solo blocco della misura giusta: niente copie intermedie durante la crescita.
-        codici.reserve(daticorsi.size());
-        for (const corso &c : daticorsi)
-            CreaCodice(c);
-        VisualizzaCodici();
-    } catch (const std::bad_alloc &) {
-        SegnalaErrore("memoria esaurita", 0);
-        ChiudiConsole();
-        return EXIT_FAILURE;
-    }
+    std::set_new_handler(MemoriaEsaurita);
+    CaricaCorsi();
+    // Un solo blocco della misura giusta: niente copie intermedie durante la crescita.
+    codici.reserve(daticorsi.size());
+    for (const corso &c : daticorsi)
+        CreaCodice(c);
+    VisualizzaCodici();
     return ChiudiConsole() ? EXIT_SUCCESS : EXIT_FAILURE;
 }

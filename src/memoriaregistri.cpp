@@ -33,9 +33,14 @@ struct memoriaregistri::mappatura {
 char *memoriaregistri::NuovaZona(std::size_t byte)
 {
     static_assert(sizeof(mappatura) <= intestazione);
-    void *zona = PrendiZona(byte);
-    if (zona == nullptr)
-        throw std::bad_alloc();
+    void *zona;
+    // Come operator new: senza memoria decide il gestore installato, se c'è.
+    while ((zona = PrendiZona(byte)) == nullptr) {
+        const std::new_handler gestore = std::get_new_handler();
+        if (gestore == nullptr)
+            throw std::bad_alloc();
+        gestore();
+    }
     mappature = new (zona) mappatura{mappature, byte};
     return reinterpret_cast<char *>(mappature) + intestazione;
 }

@@ -34,6 +34,12 @@ long LeggiIngresso(char *dove, std::size_t quanti)
     }
 }
 
+void RestituisciIngresso(std::size_t byte)
+{
+    // Su una pipe o un terminale fallisce con ESPIPE, e non c'è nulla da fare.
+    lseek(STDIN_FILENO, -static_cast<off_t>(byte), SEEK_CUR);
+}
+
 bool ScriviUscita(const char *testo, std::size_t quanti)
 {
     while (quanti > 0) {

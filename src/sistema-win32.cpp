@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
@@ -45,6 +46,12 @@ long LeggiIngresso(char *dove, std::size_t quanti)
         return letti;
     chiusoDaCtrlZ = true;
     return static_cast<const char *>(ctrlZ) - dove;
+}
+
+void RestituisciIngresso(std::size_t byte)
+{
+    // Su una pipe o alla console fallisce, e non c'è nulla da fare.
+    _lseeki64(0, -static_cast<long long>(byte), SEEK_CUR);
 }
 
 bool ScriviUscita(const char *testo, std::size_t quanti)

@@ -13,6 +13,10 @@ extern const std::string_view fineRiga;
 // Byte letti, 0 alla fine dell'ingresso, -1 con errno in caso di errore.
 long LeggiIngresso(char *dove, std::size_t quanti);
 
+// Riporta indietro di tanti byte la posizione dello standard input, dove si può
+// (un file): ciò che il programma non ha usato resta da leggere a chi viene dopo.
+void RestituisciIngresso(std::size_t byte);
+
 // Scrive tutti i byte; false con errno in caso di errore.
 bool ScriviUscita(const char *testo, std::size_t quanti);
 

@@ -19,6 +19,7 @@ namespace
 {
 
 CanaleInMemoria canale;
+std::string_view tuttoIngresso; // canale.ingresso ne è la parte non ancora letta
 EsitoInMemoria *esito = nullptr;
 
 } // namespace
@@ -33,6 +34,11 @@ long LeggiIngresso(char *dove, std::size_t quanti)
     std::memcpy(dove, canale.ingresso.data(), n);
     canale.ingresso.remove_prefix(n);
     return static_cast<long>(n);
+}
+
+void RestituisciIngresso(std::size_t byte)
+{
+    canale.ingresso = tuttoIngresso.substr(tuttoIngresso.size() - canale.ingresso.size() - byte);
 }
 
 bool ScriviUscita(const char *testo, std::size_t quanti)
@@ -57,6 +63,7 @@ EsitoInMemoria EseguiInMemoria(const CanaleInMemoria &scelto)
     EsitoInMemoria risultato;
     esito = &risultato;
     canale = scelto;
+    tuttoIngresso = scelto.ingresso;
     daticorsi.clear();
     codici.clear();
 
@@ -65,6 +72,7 @@ EsitoInMemoria EseguiInMemoria(const CanaleInMemoria &scelto)
         CreaCodice(c);
     VisualizzaCodici();
     risultato.riuscita = ChiudiConsole();
+    risultato.restoIngresso = canale.ingresso;
     esito = nullptr;
     return risultato;
 }

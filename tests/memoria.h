@@ -20,6 +20,7 @@ struct EsitoInMemoria {
     std::string uscita;
     std::vector<std::string> scritture; // l'uscita come è arrivata, una scrittura per elemento
     std::string errori;
+    std::string restoIngresso; // ciò che un altro lettore troverebbe ancora dopo il programma
     bool riuscita = false;
 };
 

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +70,36 @@ const char *const emulatore = Ambiente("CODICICORSI_EMULATORE");
     _exit(127);
 }
 
+// Una connessione TCP su loopback: estremi[0] per il figlio, estremi[1] per la prova.
+void ApriConnessione(int estremi[2])
+{
+    const int ascolto = socket(AF_INET, SOCK_STREAM, 0);
+    Controlla(ascolto >= 0, "socket");
+    sockaddr_in indirizzo{};
+    indirizzo.sin_family = AF_INET;
+    indirizzo.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t misura = sizeof indirizzo;
+    auto *generico = reinterpret_cast<sockaddr *>(&indirizzo);
+    Controlla(bind(ascolto, generico, misura) == 0 && listen(ascolto, 1) == 0 &&
+                  getsockname(ascolto, generico, &misura) == 0,
+              "bind");
+    estremi[1] = socket(AF_INET, SOCK_STREAM, 0);
+    Controlla(estremi[1] >= 0 && connect(estremi[1], generico, misura) == 0, "connect");
+    estremi[0] = accept(ascolto, nullptr, nullptr);
+    Controlla(estremi[0] >= 0, "accept");
+    close(ascolto);
+    for (int i = 0; i < 2; ++i)
+        Controlla(fcntl(estremi[i], F_SETFD, FD_CLOEXEC) == 0, "fcntl");
+}
+
+// Nel figlio.
+void Limita(int risorsa, rlim_t valore)
+{
+    const rlimit limite{valore, valore};
+    if (valore != RLIM_INFINITY && setrlimit(risorsa, &limite) != 0)
+        _exit(126);
+}
+
 // pipe2 non c'è su macOS: pipe e poi FD_CLOEXEC, prima che nasca il figlio.
 void ApriPipe(int estremi[2])
 {
@@ -110,15 +142,23 @@ Esito Esegui(const Avvio &avvio)
         dup2(err[1], 2);
         if (avvio.fileIngresso)
             Ridireziona(0, avvio.fileIngresso, O_RDONLY);
+        if (avvio.descrittoreIngresso >= 0)
+            dup2(avvio.descrittoreIngresso, 0);
+        if (avvio.ingressoSocketNonConnesso) {
+            const int presa = socket(AF_INET, SOCK_STREAM, 0);
+            if (presa < 0 || dup2(presa, 0) < 0)
+                _exit(126);
+        }
         if (avvio.fileUscita)
             Ridireziona(1, avvio.fileUscita, O_WRONLY);
+        if (avvio.erroriSuUscita)
+            dup2(1, 2);
         if (avvio.ingressoChiuso)
             close(0);
         if (avvio.uscitaChiusa)
             close(1);
-        const rlimit limite{avvio.limiteMemoria, avvio.limiteMemoria};
-        if (avvio.limiteMemoria != RLIM_INFINITY && setrlimit(RLIMIT_AS, &limite) != 0)
-            _exit(126);
+        Limita(RLIMIT_AS, avvio.limiteMemoria);
+        Limita(RLIMIT_FSIZE, avvio.limiteFile);
         AvviaProgramma(avvio.argomenti);
     }
     close(in[0]);
@@ -210,9 +250,13 @@ Sessione::Sessione(Canale canale)
         Controlla(lettura >= 0, "dup");
         return;
     }
-    int in[2], out[2];
-    ApriPipe(in);
+    int in[2], out[2], err[2];
+    if (canale == Canale::connessione)
+        ApriConnessione(in);
+    else
+        ApriPipe(in);
     ApriPipe(out);
+    ApriPipe(err);
     if (canale == Canale::pipeNonBloccante)
         Controlla(fcntl(in[0], F_SETFL, O_NONBLOCK) == 0, "fcntl");
     figlio = fork();
@@ -220,12 +264,15 @@ Sessione::Sessione(Canale canale)
     if (figlio == 0) {
         dup2(in[0], 0);
         dup2(out[1], 1);
+        dup2(err[1], 2);
         AvviaProgramma({});
     }
     close(in[0]);
     close(out[1]);
+    close(err[1]);
     scrittura = in[1];
     lettura = out[0];
+    errori = err[0];
 }
 
 Sessione::~Sessione()
@@ -233,6 +280,8 @@ Sessione::~Sessione()
     ChiudiIngresso();
     if (lettura >= 0)
         close(lettura);
+    if (errori >= 0)
+        close(errori);
     if (figlio > 0) {
         kill(figlio, SIGKILL);
         waitpid(figlio, nullptr, 0);
@@ -289,6 +338,13 @@ void Sessione::Invia(const std::string &testo)
     }
 }
 
+void Sessione::AzzeraIngresso()
+{
+    const linger subito{1, 0}; // la chiusura manda RST invece di FIN
+    Controlla(setsockopt(scrittura, SOL_SOCKET, SO_LINGER, &subito, sizeof subito) == 0, "setsockopt");
+    ChiudiIngresso();
+}
+
 void Sessione::ChiudiIngresso()
 {
     if (scrittura >= 0)
@@ -312,6 +368,13 @@ Esito Sessione::Fine(int millisecondi)
         kill(figlio, SIGKILL); // non è finito da sé: lo stato lo dirà
     esito = RaccogliStato(figlio, std::move(esito));
     figlio = -1;
+    if (errori >= 0) {
+        char blocco[4096];
+        ssize_t n;
+        while ((n = read(errori, blocco, sizeof blocco)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0)
+                esito.errori.append(blocco, static_cast<std::size_t>(n));
+    }
     return esito;
 }
 

@@ -12,11 +12,15 @@ struct Avvio {
     std::string ingresso; // mandato su una pipe, poi chiusa
     std::vector<std::string> argomenti;
     const char *fileIngresso = nullptr; // al posto della pipe
+    int descrittoreIngresso = -1;       // al posto della pipe, condiviso con la prova
+    bool ingressoSocketNonConnesso = false;
     const char *fileUscita = nullptr;
+    bool erroriSuUscita = false; // lo standard error sulla pipe dell'uscita, come 2>&1
     bool ingressoChiuso = false;
     bool uscitaChiusa = false;
     bool lettoreAssente = false;          // la pipe dell'uscita non ha più chi la legge
     rlim_t limiteMemoria = RLIM_INFINITY; // spazio di indirizzamento del figlio
+    rlim_t limiteFile = RLIM_INFINITY;    // misura massima di un file scritto dal figlio
 };
 
 struct Esito {
@@ -44,8 +48,9 @@ std::string Descrivi(const Esito &esito);
 class Sessione
 {
   public:
-    // pipeNonBloccante: lo standard input ha O_NONBLOCK, come lo lasciano certi programmi.
-    enum class Canale { pipe, pipeNonBloccante, terminale };
+    // pipeNonBloccante: lo standard input ha O_NONBLOCK, come lo lasciano certi programmi;
+    // connessione: lo standard input è una connessione TCP.
+    enum class Canale { pipe, pipeNonBloccante, connessione, terminale };
 
     explicit Sessione(Canale canale);
     ~Sessione();
@@ -58,7 +63,10 @@ class Sessione
     bool Tace(int millisecondi);
     void Invia(const std::string &testo);
     void ChiudiIngresso();
-    // Tutto ciò che arriva dopo l'ultimo Attendi fino alla chiusura, e lo stato d'uscita.
+    // Chiude la connessione dell'ingresso con un RST, come un corrispondente caduto.
+    void AzzeraIngresso();
+    // Tutto ciò che arriva dopo l'ultimo Attendi fino alla chiusura, lo standard error
+    // (non al terminale, dove è tutt'uno con l'uscita) e lo stato d'uscita.
     Esito Fine(int millisecondi = 10000);
     // Ciò che è arrivato dopo l'ultimo Attendi riuscito.
     std::string Resto() const;
@@ -70,6 +78,7 @@ class Sessione
     pid_t figlio = -1;
     int scrittura = -1;
     int lettura = -1;
+    int errori = -1;
     std::string ricevuto;
     std::size_t controllati = 0;
 };

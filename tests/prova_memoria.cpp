@@ -46,14 +46,15 @@ TEST(Elenco, UnaScritturaPerRigaSoloAlTerminale)
     EXPECT_EQ(suPipe.uscita, alTerminale.uscita);
 }
 
-// Gli errori che dall'esterno non si possono provocare a comando.
+// Gli errori che dall'esterno non si possono provocare a comando. "Ottica" è
+// troncata dall'errore: non è una risposta, e non le segue alcuna domanda.
 TEST(ErroriDelCanale, LetturaFallitaAMetaCorso)
 {
     CanaleInMemoria canale;
     canale.ingresso = "Fisica 2 Bianchi Ottica";
     canale.erroreLettura = EIO;
     const EsitoInMemoria esito = EseguiInMemoria(canale);
-    EXPECT_EQ(esito.uscita, Domande(1) + annoDelCorso + Elenco("Fis2Bia\n"));
+    EXPECT_EQ(esito.uscita, Domande(1) + Elenco("Fis2Bia\n"));
     EXPECT_EQ(esito.errori, "codicicorsi: errore di lettura dallo standard input: errore di input/output\n");
     EXPECT_FALSE(esito.riuscita);
 }

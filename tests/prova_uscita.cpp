@@ -1,6 +1,7 @@
 // Il programma su pipe: uscita esatta e stato per ogni sessione della tabella.
 #include <cctype>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "casi.h"
 #include "processo.h"
@@ -44,6 +45,57 @@ TEST(Argomenti, NonCambianoNulla)
         EXPECT_EQ(con.uscita, senza.uscita) << argomenti[0];
         EXPECT_EQ(con.stato, 0) << argomenti[0] << ": " << Descrivi(con);
         EXPECT_EQ(con.errori, "") << argomenti[0];
+    }
+}
+
+// Da un file il programma lascia la posizione subito dopo l'asterisco: ciò che segue
+// resta a chi legge lo stesso ingresso dopo di lui, come in
+// "{ codicicorsi; cat; } < file".
+struct CasoDaFile {
+    const char *nome;
+    std::string contenuto;
+    std::string uscita;
+    std::string resto;
+};
+
+std::string Ripeti(const std::string &testo, int volte)
+{
+    std::string ripetuto;
+    for (int i = 0; i < volte; ++i)
+        ripetuto += testo;
+    return ripetuto;
+}
+
+const CasoDaFile casiDaFile[] = {
+    {"righe dopo l'asterisco", "Fisica 2 Bianchi * Analisi 1 Rossi\nresto\n",
+     Domande(1) + Elenco("Fis2Bia\n"), " Analisi 1 Rossi\nresto\n"},
+    {"asterisco in fondo", "Fisica 2 Bianchi *", Domande(1) + Elenco("Fis2Bia\n"), ""},
+    {"asterisco oltre i primi 64 KiB", Ripeti("Fisica 2 Bianchi\n", 10000) + "*\n" + Ripeti("resto\n", 20000),
+     Domande(10000) + Elenco(Ripeti("Fis2Bia\n", 10000)), "\n" + Ripeti("resto\n", 20000)},
+    {"nessun asterisco", "Fisica 2 Bianchi", Domande(1) + Elenco("Fis2Bia\n"), ""},
+};
+
+TEST(IngressoDaFile, CioCheSegueLAsteriscoRestaDaLeggere)
+{
+    for (const CasoDaFile &caso : casiDaFile) {
+        char nome[] = "/tmp/codicicorsi-ingresso-XXXXXX";
+        const int file = mkstemp(nome);
+        ASSERT_GE(file, 0) << caso.nome;
+        unlink(nome);
+        ASSERT_EQ(write(file, caso.contenuto.data(), caso.contenuto.size()),
+                  static_cast<ssize_t>(caso.contenuto.size()))
+            << caso.nome;
+        ASSERT_EQ(lseek(file, 0, SEEK_SET), 0) << caso.nome;
+        Avvio avvio;
+        avvio.descrittoreIngresso = file;
+        const Esito esito = Esegui(avvio);
+        EXPECT_EQ(esito.uscita, ComeScritto(caso.uscita)) << caso.nome;
+        EXPECT_EQ(esito.stato, 0) << caso.nome << ": " << Descrivi(esito);
+        std::string resto(caso.contenuto.size() + 1, '\0');
+        const ssize_t letti = read(file, resto.data(), resto.size());
+        resto.resize(letti > 0 ? static_cast<std::size_t>(letti) : 0);
+        EXPECT_EQ(resto, caso.resto) << caso.nome;
+        close(file);
     }
 }
 

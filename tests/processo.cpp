@@ -1,5 +1,6 @@
 #include "processo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -90,6 +91,29 @@ void ApriConnessione(int estremi[2])
     close(ascolto);
     for (int i = 0; i < 2; ++i)
         Controlla(fcntl(estremi[i], F_SETFD, FD_CLOEXEC) == 0, "fcntl");
+}
+
+// Ciò che arriva dal descrittore fino alla sua fine, ma non oltre la scadenza: un
+// altro processo che lo abbia ereditato può tenerlo aperto.
+void Raccogli(int descrittore, std::string &dove, std::chrono::steady_clock::time_point scadenza)
+{
+    for (;;) {
+        const auto restano = std::chrono::duration_cast<std::chrono::milliseconds>(
+            scadenza - std::chrono::steady_clock::now());
+        pollfd attesa{descrittore, POLLIN, 0};
+        const int pronti = poll(&attesa, 1, static_cast<int>(std::max<long long>(restano.count(), 0)));
+        if (pronti < 0 && errno == EINTR)
+            continue;
+        if (pronti <= 0)
+            return;
+        char blocco[4096];
+        const ssize_t n = read(descrittore, blocco, sizeof blocco);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        dove.append(blocco, static_cast<std::size_t>(n));
+    }
 }
 
 // Nel figlio.
@@ -368,13 +392,8 @@ Esito Sessione::Fine(int millisecondi)
         kill(figlio, SIGKILL); // non è finito da sé: lo stato lo dirà
     esito = RaccogliStato(figlio, std::move(esito));
     figlio = -1;
-    if (errori >= 0) {
-        char blocco[4096];
-        ssize_t n;
-        while ((n = read(errori, blocco, sizeof blocco)) > 0 || (n < 0 && errno == EINTR))
-            if (n > 0)
-                esito.errori.append(blocco, static_cast<std::size_t>(n));
-    }
+    if (errori >= 0)
+        Raccogli(errori, esito.errori, scadenza);
     return esito;
 }
 

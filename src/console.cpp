@@ -3,24 +3,32 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "sistema.h"
 
+char bufferuscita::byte[capienza];
+std::size_t bufferuscita::accodati = 0;
+
 namespace
 {
 
-// Abbastanza grande perché un catalogo intero passi con poche chiamate al sistema.
-constexpr std::size_t capienza = 1 << 16;
+using bufferuscita::accodati;
 
-char ingresso[capienza];
+// Abbastanza grande perché un catalogo intero passi con poche chiamate al sistema.
+constexpr std::size_t capienza = bufferuscita::capienza;
+
+// Dopo i byte letti c'è sempre uno spazio, la sentinella che ferma la ricerca della
+// fine di una parola senza un controllo del limite a ogni byte; il margine lascia
+// leggere otto byte alla volta fino a lei.
+constexpr std::size_t margine = 8;
+char ingresso[capienza + margine];
 std::size_t consumati = 0; // ingresso[consumati, letti) è ancora da usare
 std::size_t letti = 0;
 bool esaurito = false; // fine o errore: il sistema non viene più interrogato
 int erroreLettura = 0;
 
-char uscita[capienza];
-std::size_t accodati = 0;
 int erroreScrittura = 0; // dopo il primo errore l'uscita viene scartata
 int terminale = -1;      // ancora da chiedere al sistema
 
@@ -29,7 +37,7 @@ bool Spazio(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 void SvuotaUscita()
 {
-    if (accodati > 0 && erroreScrittura == 0 && !ScriviUscita(uscita, accodati))
+    if (accodati > 0 && erroreScrittura == 0 && !ScriviUscita(bufferuscita::byte, accodati))
         erroreScrittura = errno;
     accodati = 0;
 }
@@ -54,6 +62,7 @@ bool RiempiIngresso()
     }
     consumati = 0;
     letti = static_cast<std::size_t>(quanti);
+    ingresso[letti] = ' ';
     return true;
 }
 
@@ -70,6 +79,68 @@ bool SaltaSpazi()
     }
 }
 
+// Vero dove il primo byte in memoria è il meno significativo (x86, ARM, RISC-V).
+bool PrimoBassoInMemoria()
+{
+    const std::uint16_t uno = 1;
+    unsigned char primo;
+    std::memcpy(&primo, &uno, 1);
+    return primo == 1;
+}
+
+// Otto byte con il primo in memoria nel byte più basso, su qualunque architettura.
+std::uint64_t Otto(const char *dove)
+{
+    std::uint64_t otto;
+    std::memcpy(&otto, dove, sizeof otto);
+    if (PrimoBassoInMemoria())
+        return otto;
+    std::uint64_t invertito = 0;
+    for (int i = 0; i < 8; ++i, otto >>= 8)
+        invertito = invertito << 8 | (otto & 0xFF);
+    return invertito;
+}
+
+// Il bit alto di ogni byte minore di 0x21 (solo così un byte può essere uno spazio);
+// esatto per il primo di quei byte, i seguenti possono essere segnati a torto.
+std::uint64_t Candidati(std::uint64_t otto)
+{
+    constexpr std::uint64_t uni = 0x0101010101010101;
+    constexpr std::uint64_t alti = 0x8080808080808080;
+    return (otto - uni * 0x21) & ~otto & alti;
+}
+
+// La posizione, da 0 a 7, del primo byte segnato.
+std::size_t Primo(std::uint64_t candidati)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    return static_cast<std::size_t>(__builtin_ctzll(candidati)) / 8;
+#else
+    std::size_t posizione = 0;
+    while ((candidati & 0x80) == 0) {
+        candidati >>= 8;
+        ++posizione;
+    }
+    return posizione;
+#endif
+}
+
+// Il primo spazio da ingresso[da] in poi, al più la sentinella, otto byte alla volta.
+std::size_t FineParola(std::size_t da)
+{
+    for (;;) {
+        const std::uint64_t candidati = Candidati(Otto(ingresso + da));
+        if (candidati == 0) {
+            da += 8;
+            continue;
+        }
+        da += Primo(candidati);
+        if (Spazio(ingresso[da]))
+            return da;
+        ++da; // un byte di controllo, non uno spazio: la parola continua
+    }
+}
+
 } // namespace
 
 bool LeggiParola(std::string &parola)
@@ -78,10 +149,10 @@ bool LeggiParola(std::string &parola)
         return false;
     parola.clear();
     do {
-        const std::size_t inizio = consumati;
-        while (consumati < letti && !Spazio(ingresso[consumati]))
-            ++consumati;
-        parola.append(ingresso + inizio, consumati - inizio);
+        const std::size_t fine = FineParola(consumati);
+        parola.append(ingresso + consumati, fine - consumati);
+        consumati = fine;
+        // Arrivata alla sentinella, la parola può continuare nei byte seguenti.
     } while (consumati == letti && RiempiIngresso());
     // Solo uno spazio o la fine dell'ingresso chiudono una parola; una lettura
     // fallita la lascia tronca, e una parola tronca non è una risposta.
@@ -96,13 +167,13 @@ bool LeggiCarattere(signed char &carattere)
     return true;
 }
 
-void Scrivi(std::string_view testo)
+void bufferuscita::ScriviAlLimite(std::string_view testo)
 {
     while (!testo.empty()) {
         if (accodati == capienza)
             SvuotaUscita();
         const std::size_t parte = std::min(testo.size(), capienza - accodati);
-        std::memcpy(uscita + accodati, testo.data(), parte);
+        std::memcpy(byte + accodati, testo.data(), parte);
         accodati += parte;
         testo.remove_prefix(parte);
     }

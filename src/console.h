@@ -4,6 +4,8 @@
 #ifndef CONSOLE_H
 #define CONSOLE_H
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -15,7 +17,27 @@ bool LeggiParola(std::string &parola);
 // Salta gli spazi e legge un solo carattere, qualunque sia; false come sopra.
 bool LeggiCarattere(signed char &carattere);
 
-void Scrivi(std::string_view testo);
+// Il buffer dell'uscita sta qui perché Scrivi si espanda dove è chiamata: una domanda
+// di misura nota diventa così poche istruzioni di copia, senza chiamate.
+namespace bufferuscita
+{
+constexpr std::size_t capienza = 1 << 16;
+extern char byte[capienza];
+extern std::size_t accodati;
+// Il testo che non sta nel buffer: lo riempie, lo svuota e continua.
+void ScriviAlLimite(std::string_view testo);
+} // namespace bufferuscita
+
+inline void Scrivi(std::string_view testo)
+{
+    using namespace bufferuscita;
+    if (testo.size() > capienza - accodati) {
+        ScriviAlLimite(testo);
+        return;
+    }
+    std::memcpy(byte + accodati, testo.data(), testo.size());
+    accodati += testo.size();
+}
 
 // Scrive il testo e un fine riga; se l'uscita è un terminale, la riga esce subito.
 void ScriviRiga(std::string_view riga);

@@ -10,9 +10,10 @@ namespace
 
 constexpr std::size_t intestazione = 2 * alignof(std::max_align_t); // vedi mappatura
 
+// Multiplo è una potenza di due, come ogni allineamento: nessuna divisione.
 std::size_t Arrotonda(std::size_t byte, std::size_t multiplo)
 {
-    return (byte + multiplo - 1) / multiplo * multiplo;
+    return (byte + multiplo - 1) & ~(multiplo - 1);
 }
 
 // I byte da saltare perché l'indirizzo sia un multiplo di allineamento.

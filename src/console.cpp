@@ -19,9 +19,10 @@ using bufferuscita::accodati;
 // Abbastanza grande perché un catalogo intero passi con poche chiamate al sistema.
 constexpr std::size_t capienza = bufferuscita::capienza;
 
-// Dopo i byte letti c'è sempre uno spazio, la sentinella che ferma la ricerca della
-// fine di una parola senza un controllo del limite a ogni byte; il margine lascia
-// leggere otto byte alla volta fino a lei.
+// Dopo i byte letti ci sono sempre due sentinelle: uno spazio, che ferma la ricerca
+// della fine di una parola, poi un byte che non lo è, che ferma il salto degli
+// spazi; così nessuno dei due controlla il limite a ogni byte. Il margine lascia
+// anche leggere otto byte alla volta fino alla prima.
 constexpr std::size_t margine = 8;
 char ingresso[capienza + margine];
 std::size_t consumati = 0; // ingresso[consumati, letti) è ancora da usare
@@ -32,8 +33,19 @@ int erroreLettura = 0;
 int erroreScrittura = 0; // dopo il primo errore l'uscita viene scartata
 int terminale = -1;      // ancora da chiedere al sistema
 
-// Gli unici sei spazi, in qualunque localizzazione: blank, \t, \n, \v, \f, \r.
-bool Spazio(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// Gli unici sei spazi, in qualunque localizzazione: blank, \t, \n, \v, \f, \r,
+// cioè i bit 32 e da 9 a 13 della maschera; un solo salto invece di tre.
+bool Spazio(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' && ((std::uint64_t{1} << byte) & 0x100003E00) != 0;
+}
+
+void MettiSentinelle()
+{
+    ingresso[letti] = ' ';
+    ingresso[letti + 1] = '*';
+}
 
 void SvuotaUscita()
 {
@@ -62,18 +74,17 @@ bool RiempiIngresso()
     }
     consumati = 0;
     letti = static_cast<std::size_t>(quanti);
-    ingresso[letti] = ' ';
+    MettiSentinelle();
     return true;
 }
 
 bool SaltaSpazi()
 {
     for (;;) {
-        while (consumati < letti) {
-            if (!Spazio(ingresso[consumati]))
-                return true;
+        while (Spazio(ingresso[consumati]))
             ++consumati;
-        }
+        if (consumati < letti)
+            return true;
         if (!RiempiIngresso())
             return false;
     }
@@ -110,19 +121,12 @@ std::uint64_t Candidati(std::uint64_t otto)
     return (otto - uni * 0x21) & ~otto & alti;
 }
 
-// La posizione, da 0 a 7, del primo byte segnato.
+// La posizione, da 0 a 7, del primo byte segnato: isolato il suo bit, 256 alla
+// posizione, la moltiplicazione porta la posizione nel byte più alto.
 std::size_t Primo(std::uint64_t candidati)
 {
-#if defined(__GNUC__) || defined(__clang__)
-    return static_cast<std::size_t>(__builtin_ctzll(candidati)) / 8;
-#else
-    std::size_t posizione = 0;
-    while ((candidati & 0x80) == 0) {
-        candidati >>= 8;
-        ++posizione;
-    }
-    return posizione;
-#endif
+    const std::uint64_t potenza = (candidati & (~candidati + 1)) >> 7;
+    return static_cast<std::size_t>((potenza * 0x0001020304050607) >> 56);
 }
 
 // Il primo spazio da ingresso[da] in poi, al più la sentinella, otto byte alla volta.
@@ -204,6 +208,7 @@ bool ChiudiConsole()
         SegnalaErrore("errore di scrittura sullo standard output", erroreScrittura);
     const bool riuscita = erroreLettura == 0 && erroreScrittura == 0;
     consumati = letti = accodati = 0;
+    MettiSentinelle();
     esaurito = false;
     erroreLettura = erroreScrittura = 0;
     terminale = -1;

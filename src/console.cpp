@@ -44,7 +44,7 @@ bool Spazio(char c)
 void MettiSentinelle()
 {
     ingresso[letti] = ' ';
-    ingresso[letti + 1] = '*';
+    ingresso[letti + 1] = '.';
 }
 
 void SvuotaUscita()

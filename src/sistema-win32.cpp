@@ -34,7 +34,6 @@ unsigned int AlPiuIntMax(std::size_t quanti)
 
 long LeggiIngresso(char *dove, std::size_t quanti)
 {
-    (void)binario;
     if (chiusoDaCtrlZ)
         return 0;
     const int letti = _read(0, dove, AlPiuIntMax(quanti));
@@ -56,7 +55,6 @@ void RestituisciIngresso(std::size_t byte)
 
 bool ScriviUscita(const char *testo, std::size_t quanti)
 {
-    (void)binario;
     while (quanti > 0) {
         const int scritti = _write(1, testo, AlPiuIntMax(quanti));
         if (scritti < 0)

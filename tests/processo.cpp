@@ -71,6 +71,13 @@ const char *const emulatore = Ambiente("CODICICORSI_EMULATORE");
     _exit(127);
 }
 
+// I due estremi si chiudono nel programma avviato, dove restano solo 0, 1 e 2.
+void ChiusiNelProgramma(const int estremi[2])
+{
+    for (int i = 0; i < 2; ++i)
+        Controlla(fcntl(estremi[i], F_SETFD, FD_CLOEXEC) == 0, "fcntl");
+}
+
 // Una connessione TCP su loopback: estremi[0] per il figlio, estremi[1] per la prova.
 void ApriConnessione(int estremi[2])
 {
@@ -89,31 +96,33 @@ void ApriConnessione(int estremi[2])
     estremi[0] = accept(ascolto, nullptr, nullptr);
     Controlla(estremi[0] >= 0, "accept");
     close(ascolto);
-    for (int i = 0; i < 2; ++i)
-        Controlla(fcntl(estremi[i], F_SETFD, FD_CLOEXEC) == 0, "fcntl");
+    ChiusiNelProgramma(estremi);
 }
 
-// Ciò che arriva dal descrittore fino alla sua fine, ma non oltre la scadenza: un
-// altro processo che lo abbia ereditato può tenerlo aperto.
-void Raccogli(int descrittore, std::string &dove, std::chrono::steady_clock::time_point scadenza)
+// Aggiunge ciò che il descrittore ha entro il tempo dato; false alla fine o allo scadere.
+bool RiceviDa(int descrittore, std::string &dove, int millisecondi)
 {
-    for (;;) {
-        const auto restano = std::chrono::duration_cast<std::chrono::milliseconds>(
-            scadenza - std::chrono::steady_clock::now());
-        pollfd attesa{descrittore, POLLIN, 0};
-        const int pronti = poll(&attesa, 1, static_cast<int>(std::max<long long>(restano.count(), 0)));
-        if (pronti < 0 && errno == EINTR)
-            continue;
-        if (pronti <= 0)
-            return;
-        char blocco[4096];
-        const ssize_t n = read(descrittore, blocco, sizeof blocco);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        dove.append(blocco, static_cast<std::size_t>(n));
-    }
+    pollfd attesa{descrittore, POLLIN, 0};
+    int pronti;
+    while ((pronti = poll(&attesa, 1, millisecondi)) < 0)
+        Controlla(errno == EINTR, "poll");
+    if (pronti == 0)
+        return false;
+    char blocco[4096];
+    const ssize_t n = read(descrittore, blocco, sizeof blocco);
+    // Da uno pseudo-terminale, la fine arriva come EIO quando il figlio l'ha chiuso.
+    if (n <= 0)
+        return false;
+    dove.append(blocco, static_cast<std::size_t>(n));
+    return true;
+}
+
+// I millisecondi che mancano alla scadenza, zero se è passata.
+int Restano(std::chrono::steady_clock::time_point scadenza)
+{
+    const auto restano =
+        std::chrono::duration_cast<std::chrono::milliseconds>(scadenza - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<long long>(restano.count(), 0));
 }
 
 // Nel figlio.
@@ -128,8 +137,7 @@ void Limita(int risorsa, rlim_t valore)
 void ApriPipe(int estremi[2])
 {
     Controlla(pipe(estremi) == 0, "pipe");
-    for (int i = 0; i < 2; ++i)
-        Controlla(fcntl(estremi[i], F_SETFD, FD_CLOEXEC) == 0, "fcntl");
+    ChiusiNelProgramma(estremi);
 }
 
 Esito RaccogliStato(pid_t figlio, Esito esito)
@@ -312,32 +320,14 @@ Sessione::~Sessione()
     }
 }
 
-bool Sessione::Ricevi(int millisecondi)
-{
-    pollfd attesa{lettura, POLLIN, 0};
-    int pronti;
-    while ((pronti = poll(&attesa, 1, millisecondi)) < 0)
-        Controlla(errno == EINTR, "poll");
-    if (pronti == 0)
-        return false;
-    char blocco[4096];
-    const ssize_t n = read(lettura, blocco, sizeof blocco);
-    // Da uno pseudo-terminale, la fine arriva come EIO quando il figlio l'ha chiuso.
-    if (n <= 0)
-        return false;
-    ricevuto.append(blocco, static_cast<std::size_t>(n));
-    return true;
-}
+bool Sessione::Ricevi(int millisecondi) { return RiceviDa(lettura, ricevuto, millisecondi); }
 
 bool Sessione::Attendi(const std::string &atteso, int millisecondi)
 {
     const auto scadenza = std::chrono::steady_clock::now() + std::chrono::milliseconds(millisecondi);
-    while (ricevuto.size() < controllati + atteso.size()) {
-        const auto restano = std::chrono::duration_cast<std::chrono::milliseconds>(
-            scadenza - std::chrono::steady_clock::now());
-        if (restano.count() <= 0 || !Ricevi(static_cast<int>(restano.count())))
+    while (ricevuto.size() < controllati + atteso.size())
+        if (Restano(scadenza) == 0 || !Ricevi(Restano(scadenza)))
             return false;
-    }
     if (ricevuto.compare(controllati, atteso.size(), atteso) != 0)
         return false;
     controllati += atteso.size();
@@ -379,11 +369,7 @@ void Sessione::ChiudiIngresso()
 Esito Sessione::Fine(int millisecondi)
 {
     const auto scadenza = std::chrono::steady_clock::now() + std::chrono::milliseconds(millisecondi);
-    for (;;) {
-        const auto restano = std::chrono::duration_cast<std::chrono::milliseconds>(
-            scadenza - std::chrono::steady_clock::now());
-        if (restano.count() <= 0 || !Ricevi(static_cast<int>(restano.count())))
-            break;
+    while (Restano(scadenza) > 0 && Ricevi(Restano(scadenza))) {
     }
     Esito esito;
     esito.uscita = Resto();
@@ -392,8 +378,9 @@ Esito Sessione::Fine(int millisecondi)
         kill(figlio, SIGKILL); // non è finito da sé: lo stato lo dirà
     esito = RaccogliStato(figlio, std::move(esito));
     figlio = -1;
-    if (errori >= 0)
-        Raccogli(errori, esito.errori, scadenza);
+    // Non oltre la scadenza: un altro processo che lo abbia ereditato può tenerlo aperto.
+    while (errori >= 0 && RiceviDa(errori, esito.errori, Restano(scadenza))) {
+    }
     return esito;
 }
 

@@ -52,7 +52,10 @@ const char *Ambiente(const char *nome)
 // Il programma provato: quello che nomina CODICICORSI (per esempio quello installato da
 // un pacchetto), altrimenti quello dell'albero di compilazione; CODICICORSI_EMULATORE,
 // se c'è, è il comando che lo esegue (per esempio wine).
-const char *const programma = Ambiente("CODICICORSI") ? Ambiente("CODICICORSI") : CODICICORSI;
+const char *const programma = [] {
+    const char *scelto = Ambiente("CODICICORSI");
+    return scelto != nullptr ? scelto : CODICICORSI;
+}();
 const char *const emulatore = Ambiente("CODICICORSI_EMULATORE");
 
 [[noreturn]] void AvviaProgramma(const std::vector<std::string> &argomenti)

@@ -1,6 +1,5 @@
 #include "memoriaregistri.h"
 
-#include <cstdint>
 #include <new>
 
 #include "zona.h"
@@ -9,19 +8,6 @@ namespace
 {
 
 constexpr std::size_t intestazione = 2 * alignof(std::max_align_t); // vedi mappatura
-
-// Multiplo è una potenza di due, come ogni allineamento: nessuna divisione.
-std::size_t Arrotonda(std::size_t byte, std::size_t multiplo)
-{
-    return (byte + multiplo - 1) & ~(multiplo - 1);
-}
-
-// I byte da saltare perché l'indirizzo sia un multiplo di allineamento.
-std::size_t Scarto(const char *indirizzo, std::size_t allineamento)
-{
-    const auto numero = reinterpret_cast<std::uintptr_t>(indirizzo);
-    return Arrotonda(numero, allineamento) - numero;
-}
 
 } // namespace
 

@@ -30,6 +30,23 @@ unsigned int AlPiuIntMax(std::size_t quanti)
     return static_cast<unsigned int>(std::min<std::size_t>(quanti, INT_MAX));
 }
 
+// Scrive tutti i byte sul descrittore; false con errno in caso di errore.
+bool ScriviTutto(int descrittore, const char *testo, std::size_t quanti)
+{
+    while (quanti > 0) {
+        const int scritti = _write(descrittore, testo, AlPiuIntMax(quanti));
+        if (scritti < 0)
+            return false;
+        if (scritti == 0) { // nessun progresso: lo spazio è finito
+            errno = ENOSPC;
+            return false;
+        }
+        testo += scritti;
+        quanti -= static_cast<std::size_t>(scritti);
+    }
+    return true;
+}
+
 } // namespace
 
 long LeggiIngresso(char *dove, std::size_t quanti)
@@ -53,33 +70,11 @@ void RestituisciIngresso(std::size_t byte)
     _lseeki64(0, -static_cast<long long>(byte), SEEK_CUR);
 }
 
-bool ScriviUscita(const char *testo, std::size_t quanti)
-{
-    while (quanti > 0) {
-        const int scritti = _write(1, testo, AlPiuIntMax(quanti));
-        if (scritti < 0)
-            return false;
-        if (scritti == 0) { // nessun progresso: lo spazio è finito
-            errno = ENOSPC;
-            return false;
-        }
-        testo += scritti;
-        quanti -= static_cast<std::size_t>(scritti);
-    }
-    return true;
-}
+bool ScriviUscita(const char *testo, std::size_t quanti) { return ScriviTutto(1, testo, quanti); }
 
 bool ChiudiUscita() { return _close(1) == 0; }
 
 bool UscitaTerminale() { return _isatty(1) != 0; }
 
-void ScriviErrore(const char *testo, std::size_t quanti)
-{
-    while (quanti > 0) {
-        const int scritti = _write(2, testo, AlPiuIntMax(quanti));
-        if (scritti <= 0)
-            return; // non resta nessun altro posto dove dirlo
-        testo += scritti;
-        quanti -= static_cast<std::size_t>(scritti);
-    }
-}
+// Se fallisce, non resta nessun altro posto dove dirlo.
+void ScriviErrore(const char *testo, std::size_t quanti) { ScriviTutto(2, testo, quanti); }

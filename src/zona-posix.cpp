@@ -2,7 +2,6 @@
 // e già popolate: una chiamata sola invece di un'interruzione per pagina.
 #include "zona.h"
 
-#include <cstdint>
 #include <sys/mman.h>
 
 #if !defined(MAP_ANONYMOUS) && defined(MAP_ANON)
@@ -16,8 +15,7 @@ void *PrendiZona(std::size_t byte)
     if (zona == MAP_FAILED)
         return nullptr;
     auto *inizio = static_cast<char *>(zona);
-    const auto numero = reinterpret_cast<std::uintptr_t>(inizio);
-    char *allineato = inizio + (misuraZona - numero % misuraZona) % misuraZona;
+    char *allineato = inizio + Scarto(inizio, misuraZona);
     if (allineato > inizio)
         munmap(inizio, static_cast<std::size_t>(allineato - inizio));
     munmap(allineato + byte, static_cast<std::size_t>(inizio + conMargine - (allineato + byte)));

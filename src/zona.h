@@ -4,6 +4,7 @@
 #define ZONA_H
 
 #include <cstddef>
+#include <cstdint>
 
 // I byte di una zona e il suo allineamento: dove il sistema le dà, pagine grandi.
 constexpr std::size_t misuraZona = std::size_t{2} << 20;
@@ -13,5 +14,18 @@ constexpr std::size_t misuraZona = std::size_t{2} << 20;
 void *PrendiZona(std::size_t byte);
 
 void RendiZona(void *zona, std::size_t byte);
+
+// Multiplo è una potenza di due, come ogni allineamento: nessuna divisione.
+inline std::size_t Arrotonda(std::size_t byte, std::size_t multiplo)
+{
+    return (byte + multiplo - 1) & ~(multiplo - 1);
+}
+
+// I byte da saltare perché l'indirizzo sia un multiplo di allineamento.
+inline std::size_t Scarto(const char *indirizzo, std::size_t allineamento)
+{
+    const auto numero = reinterpret_cast<std::uintptr_t>(indirizzo);
+    return Arrotonda(numero, allineamento) - numero;
+}
 
 #endif

@@ -58,14 +58,6 @@ struct CasoDaFile {
     std::string resto;
 };
 
-std::string Ripeti(const std::string &testo, int volte)
-{
-    std::string ripetuto;
-    for (int i = 0; i < volte; ++i)
-        ripetuto += testo;
-    return ripetuto;
-}
-
 const CasoDaFile casiDaFile[] = {
     {"righe dopo l'asterisco", "Fisica 2 Bianchi * Analisi 1 Rossi\nresto\n",
      Domande(1) + Elenco("Fis2Bia\n"), " Analisi 1 Rossi\nresto\n"},

@@ -10,13 +10,18 @@ inline const std::string cognome = "Cognome del docente: ";
 inline const std::string altraDescrizione = "Altra descrizione (*=fine): ";
 inline const std::string intestazione = "--- Elenco codici dei corsi ---\n";
 
+inline std::string Ripeti(const std::string &testo, int volte)
+{
+    std::string ripetuto;
+    for (int i = 0; i < volte; ++i)
+        ripetuto += testo;
+    return ripetuto;
+}
+
 // Le domande di una sessione con tanti corsi completi.
 inline std::string Domande(int corsi)
 {
-    std::string testo = primaDescrizione;
-    for (int i = 0; i < corsi; ++i)
-        testo += annoDelCorso + cognome + altraDescrizione;
-    return testo;
+    return primaDescrizione + Ripeti(annoDelCorso + cognome + altraDescrizione, corsi);
 }
 
 inline std::string Elenco(const std::string &righe) { return intestazione + righe; }

@@ -69,9 +69,7 @@ const CasoDiErrore casiDiMemoria[] = {
      primaDescrizione, memoriaEsaurita},
     // Troppi corsi per lo spazio concesso: la memoria finisce nei registri.
     {"due milioni di corsi in 64 MiB", Con([](Avvio &a) {
-         a.ingresso.clear();
-         for (int i = 0; i < 2000000; ++i)
-             a.ingresso += "a 1 b\n";
+         a.ingresso = Ripeti("a 1 b\n", 2000000);
          a.fileUscita = "/dev/null";
          a.limiteMemoria = rlim_t{64} << 20;
      }),
@@ -158,8 +156,7 @@ TEST(Errori, MemoriaEsauritaDettaPerUltima)
     GTEST_SKIP() << "i sanitizzatori riservano più spazio di indirizzamento di quanto il limite ne conceda";
 #endif
     Avvio avvio;
-    for (int i = 0; i < 500000; ++i)
-        avvio.ingresso += "a 1 b\n";
+    avvio.ingresso = Ripeti("a 1 b\n", 500000);
     avvio.erroriSuUscita = true;
     avvio.limiteMemoria = rlim_t{16} << 20;
     const Esito esito = Esegui(avvio);

@@ -71,6 +71,8 @@ const char *const emulatore = Ambiente("CODICICORSI_EMULATORE");
     argv.push_back(nullptr);
     signal(SIGPIPE, SIG_DFL);     // le prove ignorano SIGPIPE; il programma no
     execvp(argv[0], argv.data()); // un nome senza '/' si cerca nel PATH
+    const std::string errore = std::string(argv[0]) + ": " + std::strerror(errno) + "\n";
+    (void)!write(STDERR_FILENO, errore.data(), errore.size());
     _exit(127);
 }
 
@@ -260,6 +262,24 @@ std::string ComeScritto(std::string testo)
         return testo;
     for (std::size_t i = 0; (i = testo.find('\n', i)) != std::string::npos; i += 2)
         testo.insert(i, 1, '\r');
+    return testo;
+}
+
+std::string ProgrammaNonAvviabile()
+{
+    // Un programma che parte scrive per prima cosa la prima domanda.
+    Esito esito = Esegui("*");
+    if (!esito.uscita.empty() || esito.stato == 0)
+        return "";
+    while (!esito.errori.empty() && esito.errori.back() == '\n')
+        esito.errori.pop_back();
+    std::string testo = std::string("il programma provato, ") + programma;
+    if (emulatore != nullptr)
+        testo += std::string(" (con ") + emulatore + ")";
+    testo += ", non si avvia: " + Descrivi(esito) + "\n";
+    if (Ambiente("CODICICORSI") != nullptr)
+        testo +=
+            "CODICICORSI deve nominare un programma eseguibile, o restare vuota per quello compilato qui\n";
     return testo;
 }
 

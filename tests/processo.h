@@ -39,6 +39,9 @@ Esito Esegui(const std::string &ingresso);
 // chiude le righe con CR LF.
 std::string ComeScritto(std::string testo);
 
+// Vuoto se il programma provato si avvia; se no, che cosa si è avviato e come è andata.
+std::string ProgrammaNonAvviabile();
+
 // Testo leggibile di un esito, per i messaggi delle prove.
 std::string Descrivi(const Esito &esito);
 

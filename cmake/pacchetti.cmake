@@ -1,13 +1,17 @@
-# I pacchetti, con CPack dalla cartella di compilazione: cpack -G "DEB;TGZ" su
-# Linux, cpack -G ZIP con la compilazione per Windows.
-set(CODICICORSI_MANUTENTORE "Sviluppatori di codicicorsi <codicicorsi@example.org>"
-  CACHE STRING "Chi cura il pacchetto, come lo vuole il campo Maintainer")
-
-if(NOT WIN32)
-  # Nessuna licenza è stata ancora scelta: il file dei diritti lo dice.
-  install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# I pacchetti, con CPack: cmake --workflow --preset pacchetti dà il .deb, l'archivio
+# del programma e quello dei sorgenti; cmake --workflow --preset windows lo zip.
+if(WIN32)
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  install(FILES CHANGELOG DESTINATION . RENAME CHANGELOG.txt)
+else()
+  # Il file dei diritti e il registro delle modifiche dove li cerca Debian.
+  configure_file(cmake/copyright.in copyright @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  configure_file(CHANGELOG changelog COPYONLY)
+  codicicorsi_installa_compresso(changelog ${CMAKE_INSTALL_DOCDIR})
 endif()
 
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "Sviluppatori di codicicorsi")
 set(CPACK_PACKAGE_CONTACT ${CODICICORSI_MANUTENTORE})
@@ -18,21 +22,50 @@ set(CPACK_PACKAGE_DESCRIPTION
 descrizione di una parola, l'anno (un carattere) e il cognome del docente,
 fino alla descrizione *; poi scrive il codice di ogni corso, fatto dai primi
 tre caratteri della descrizione, dall'anno e dai primi tre del cognome
-(Fisica, 2, Bianchi: Fis2Bia). Legge solo lo standard input e scrive solo
-lo standard output.")
+(Fisica, 2, Bianchi: Fis2Bia). Legge lo standard input, scrive lo standard
+output e dice gli errori sullo standard error.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
-# Le archivi contengono lo stesso albero del pacchetto Debian, senza cartella in cima.
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
 else()
   set(CPACK_GENERATOR "DEB;TGZ")
-  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 endif()
+# Letti da cpack: l'albero di ogni pacchetto secondo il suo tipo, e i suoi permessi e
+# le sue date resi indipendenti da chi lo prepara.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-progetto.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/riproducibile.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # codicicorsi_<versione>_<architettura>.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# I sorgenti: esattamente i file che il progetto segue, in codicicorsi-<versione>/.
+# Fuori restano le cartelle di compilazione e .git, e in una copia di git tutto ciò
+# che git non segue al momento della configurazione.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
+function(codicicorsi_come_regex testo variabile)
+  string(REGEX REPLACE "([][.*+?^$()|\\])" "\\\\\\1" testo "${testo}")
+  set(${variabile} "${testo}" PARENT_SCOPE)
+endfunction()
+codicicorsi_come_regex("${PROJECT_SOURCE_DIR}" radice)
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "^${radice}/build[^/]*/" "^${radice}/out/")
+find_package(Git QUIET)
+if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+  execute_process(COMMAND ${GIT_EXECUTABLE} ls-files --others --directory
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE non_seguiti RESULT_VARIABLE esito)
+  if(esito EQUAL 0)
+    string(REPLACE "\;" "\\;" non_seguiti "${non_seguiti}")
+    string(REPLACE "\n" ";" non_seguiti "${non_seguiti}")
+    foreach(percorso IN LISTS non_seguiti)
+      if(percorso)
+        codicicorsi_come_regex("${percorso}" percorso)
+        list(APPEND CPACK_SOURCE_IGNORE_FILES "^${radice}/${percorso}")
+      endif()
+    endforeach()
+  endif()
+endif()
 
 include(CPack)

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,9 +59,11 @@ const char *const programma = [] {
 }();
 const char *const emulatore = Ambiente("CODICICORSI_EMULATORE");
 
-[[noreturn]] void AvviaProgramma(const std::vector<std::string> &argomenti)
+// prima: un comando che avvia il programma, come strace, prima dell'emulatore.
+[[noreturn]] void AvviaProgramma(const std::vector<std::string> &argomenti,
+                                 const std::vector<std::string> &prima = {})
 {
-    std::vector<std::string> parole;
+    std::vector<std::string> parole = prima;
     if (emulatore)
         parole.emplace_back(emulatore);
     parole.emplace_back(programma);
@@ -145,16 +148,35 @@ void ApriPipe(int estremi[2])
     ChiusiNelProgramma(estremi);
 }
 
-Esito RaccogliStato(pid_t figlio, Esito esito)
+// Lo stato del figlio già raccolto, o da raccogliere ora.
+Esito RaccogliStato(pid_t figlio, Esito esito, const int *raccolto = nullptr)
 {
-    int stato = 0;
-    while (waitpid(figlio, &stato, 0) < 0)
+    int stato = raccolto != nullptr ? *raccolto : 0;
+    while (raccolto == nullptr && waitpid(figlio, &stato, 0) < 0)
         Controlla(errno == EINTR, "waitpid");
     if (WIFEXITED(stato))
         esito.stato = WEXITSTATUS(stato);
     else if (WIFSIGNALED(stato))
         esito.segnale = WTERMSIG(stato);
     return esito;
+}
+
+// Rende non bloccante l'estremo di scrittura della pipe e la riempie fino a lasciarle
+// solo tanti byte liberi; restituisce i byte scritti. Dove la capienza della pipe non
+// si può chiedere, nessuno.
+std::size_t RiempiQuasi(int scrittura, std::size_t liberi)
+{
+#ifdef F_GETPIPE_SZ
+    const int capienza = fcntl(scrittura, F_GETPIPE_SZ);
+    Controlla(capienza > 0 && fcntl(scrittura, F_SETFL, O_NONBLOCK) == 0, "fcntl");
+    const std::string pieno(static_cast<std::size_t>(capienza) - liberi, '#');
+    Controlla(write(scrittura, pieno.data(), pieno.size()) == static_cast<ssize_t>(pieno.size()), "write");
+    return pieno.size();
+#else
+    (void)scrittura;
+    (void)liberi;
+    return 0;
+#endif
 }
 
 const bool sigpipeIgnorato = [] {
@@ -171,6 +193,7 @@ Esito Esegui(const Avvio &avvio)
     ApriPipe(in);
     ApriPipe(out);
     ApriPipe(err);
+    const std::size_t riempimento = avvio.spazioUscita > 0 ? RiempiQuasi(out[1], avvio.spazioUscita) : 0;
     const pid_t figlio = fork();
     Controlla(figlio >= 0, "fork");
     if (figlio == 0) {
@@ -186,6 +209,15 @@ Esito Esegui(const Avvio &avvio)
             if (presa < 0 || dup2(presa, 0) < 0)
                 _exit(126);
         }
+        if (avvio.ingressoConScadenza) {
+            // L'altro estremo resta aperto nel programma: nessuna fine, solo la scadenza.
+            int coppia[2];
+            const timeval scadenza{0, 200000};
+            if (socketpair(AF_UNIX, SOCK_STREAM, 0, coppia) != 0 ||
+                setsockopt(coppia[0], SOL_SOCKET, SO_RCVTIMEO, &scadenza, sizeof scadenza) != 0 ||
+                dup2(coppia[0], 0) < 0)
+                _exit(126);
+        }
         if (avvio.fileUscita)
             Ridireziona(1, avvio.fileUscita, O_WRONLY);
         if (avvio.erroriSuUscita)
@@ -196,7 +228,9 @@ Esito Esegui(const Avvio &avvio)
             close(1);
         Limita(RLIMIT_AS, avvio.limiteMemoria);
         Limita(RLIMIT_FSIZE, avvio.limiteFile);
-        AvviaProgramma(avvio.argomenti);
+        if (avvio.sigxfszIgnorato)
+            signal(SIGXFSZ, SIG_IGN); // resta ignorato nel programma avviato
+        AvviaProgramma(avvio.argomenti, avvio.prima);
     }
     close(in[0]);
     close(out[1]);
@@ -215,9 +249,28 @@ Esito Esegui(const Avvio &avvio)
         close(in[1]);
         attese[2].fd = -1;
     }
+    // Un lettore in ritardo: l'uscita quasi piena resta così per un po'.
+    if (riempimento > 0)
+        poll(nullptr, 0, 300);
+    const auto scadenza = std::chrono::steady_clock::now() + std::chrono::milliseconds(avvio.millisecondi);
+    // Finito il programma, ciò che ha scritto è già nelle pipe: le si vuota e basta,
+    // anche se un processo che le ha ereditate (un servizio di Wine) le tiene aperte.
+    bool finito = false;
+    int stato = 0;
     while (attese[0].fd >= 0 || attese[1].fd >= 0) {
-        if (poll(attese, 3, -1) < 0) {
+        const int pronti = poll(attese, 3, std::min(Restano(scadenza), 100));
+        if (pronti < 0) {
             Controlla(errno == EINTR, "poll");
+            continue;
+        }
+        if (pronti == 0) {
+            if (finito)
+                break;
+            finito = waitpid(figlio, &stato, WNOHANG) == figlio;
+            if (!finito && Restano(scadenza) == 0) {
+                kill(figlio, SIGKILL); // non è finito da sé: lo stato lo dirà
+                break;
+            }
             continue;
         }
         for (int i = 0; i < 2; ++i) {
@@ -243,9 +296,11 @@ Esito Esegui(const Avvio &avvio)
             }
         }
     }
-    if (attese[2].fd >= 0)
-        close(attese[2].fd);
-    return RaccogliStato(figlio, std::move(esito));
+    for (const pollfd &attesa : attese)
+        if (attesa.fd >= 0)
+            close(attesa.fd);
+    esito.uscita.erase(0, std::min(riempimento, esito.uscita.size()));
+    return RaccogliStato(figlio, std::move(esito), finito ? &stato : nullptr);
 }
 
 Esito Esegui(const std::string &ingresso)
@@ -255,10 +310,15 @@ Esito Esegui(const std::string &ingresso)
     return Esegui(avvio);
 }
 
-std::string ComeScritto(std::string testo)
+bool ProgrammaPerWindows()
 {
     const std::string_view nome = programma;
-    if (nome.size() < 4 || nome.substr(nome.size() - 4) != ".exe")
+    return nome.size() >= 4 && nome.substr(nome.size() - 4) == ".exe";
+}
+
+std::string ComeScritto(std::string testo)
+{
+    if (!ProgrammaPerWindows())
         return testo;
     for (std::size_t i = 0; (i = testo.find('\n', i)) != std::string::npos; i += 2)
         testo.insert(i, 1, '\r');

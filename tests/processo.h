@@ -11,9 +11,11 @@
 struct Avvio {
     std::string ingresso; // mandato su una pipe, poi chiusa
     std::vector<std::string> argomenti;
+    std::vector<std::string> prima;     // un comando che avvia il programma, per esempio strace
     const char *fileIngresso = nullptr; // al posto della pipe
     int descrittoreIngresso = -1;       // al posto della pipe, condiviso con la prova
     bool ingressoSocketNonConnesso = false;
+    bool ingressoConScadenza = false; // un socket senza dati, la cui ricezione scade in 200 ms
     const char *fileUscita = nullptr;
     bool erroriSuUscita = false; // lo standard error sulla pipe dell'uscita, come 2>&1
     bool ingressoChiuso = false;
@@ -21,6 +23,11 @@ struct Avvio {
     bool lettoreAssente = false;          // la pipe dell'uscita non ha più chi la legge
     rlim_t limiteMemoria = RLIM_INFINITY; // spazio di indirizzamento del figlio
     rlim_t limiteFile = RLIM_INFINITY;    // misura massima di un file scritto dal figlio
+    bool sigxfszIgnorato = false;         // oltre il limite, EFBIG invece del segnale
+    // Se non nullo: la pipe dell'uscita è non bloccante e già quasi piena, con solo
+    // tanti byte liberi, e la prova comincia a leggerla dopo una pausa.
+    std::size_t spazioUscita = 0;
+    int millisecondi = 20000; // poi il programma viene terminato, e lo stato lo dice
 };
 
 struct Esito {
@@ -34,6 +41,9 @@ Esito Esegui(const Avvio &avvio);
 
 // Solo l'ingresso su una pipe, il resto come da un terminale qualunque.
 Esito Esegui(const std::string &ingresso);
+
+// Vero se il programma provato è per Windows (un .exe, eseguito da un emulatore).
+bool ProgrammaPerWindows();
 
 // Il testo atteso come lo scrive il programma provato: uno per Windows (un .exe)
 // chiude le righe con CR LF.

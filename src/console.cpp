@@ -80,6 +80,10 @@ bool RiempiIngresso()
 
 bool SaltaSpazi()
 {
+    // Dopo una scrittura fallita nessuna risposta viene presa, nemmeno fra i byte già
+    // letti: ciò che il dialogo non ha usato resta a chi legge dopo.
+    if (erroreScrittura != 0)
+        return false;
     for (;;) {
         while (Spazio(ingresso[consumati]))
             ++consumati;

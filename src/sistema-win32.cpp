@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
+#include <winerror.h>
 
 // Come nei flussi di testo di un programma C++ su Windows.
 const std::string_view fineRiga = "\r\n";
@@ -30,13 +32,25 @@ unsigned int AlPiuIntMax(std::size_t quanti)
     return static_cast<unsigned int>(std::min<std::size_t>(quanti, INT_MAX));
 }
 
+// Il runtime C di Microsoft traduce in EINVAL gli errori di una pipe che nessuno
+// legge più; la causa vera resta in _doserrno.
+void PipeInterrotta()
+{
+    const unsigned long causa = _doserrno;
+    if (errno == EINVAL &&
+        (causa == ERROR_BROKEN_PIPE || causa == ERROR_NO_DATA || causa == ERROR_PIPE_NOT_CONNECTED))
+        errno = EPIPE;
+}
+
 // Scrive tutti i byte sul descrittore; false con errno in caso di errore.
 bool ScriviTutto(int descrittore, const char *testo, std::size_t quanti)
 {
     while (quanti > 0) {
         const int scritti = _write(descrittore, testo, AlPiuIntMax(quanti));
-        if (scritti < 0)
+        if (scritti < 0) {
+            PipeInterrotta();
             return false;
+        }
         if (scritti == 0) { // nessun progresso: lo spazio è finito
             errno = ENOSPC;
             return false;

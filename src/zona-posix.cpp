@@ -2,6 +2,7 @@
 // e già popolate: una chiamata sola invece di un'interruzione per pagina.
 #include "zona.h"
 
+#include <cerrno>
 #include <sys/mman.h>
 
 #if !defined(MAP_ANONYMOUS) && defined(MAP_ANON)
@@ -19,12 +20,19 @@ void *PrendiZona(std::size_t byte)
     if (allineato > inizio)
         munmap(inizio, static_cast<std::size_t>(allineato - inizio));
     munmap(allineato + byte, static_cast<std::size_t>(inizio + conMargine - (allineato + byte)));
-    // Consigli soltanto, propri di Linux: dove mancano, le pagine arrivano al primo accesso.
+    // Consigli propri di Linux: dove mancano, o il sistema non li conosce (EINVAL), le
+    // pagine arrivano al primo accesso.
 #ifdef MADV_HUGEPAGE
     madvise(allineato, byte, MADV_HUGEPAGE);
 #endif
 #ifdef MADV_POPULATE_WRITE
-    madvise(allineato, byte, MADV_POPULATE_WRITE);
+    // Pagine che non si possono avere ora (per esempio oltre il limite di memoria del
+    // gruppo di processi) al primo accesso farebbero terminare il programma dal sistema:
+    // allora la zona non c'è, e la memoria esaurita si dice.
+    if (madvise(allineato, byte, MADV_POPULATE_WRITE) != 0 && errno == ENOMEM) {
+        munmap(allineato, byte);
+        return nullptr;
+    }
 #endif
     return allineato;
 }

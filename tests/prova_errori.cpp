@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <unistd.h>
 
@@ -31,6 +33,48 @@ Avvio Con(void (*prepara)(Avvio &))
 const std::string scrittura = "codicicorsi: errore di scrittura sullo standard output: ";
 const std::string lettura = "codicicorsi: errore di lettura dallo standard input: ";
 
+#ifdef __linux__
+// Lo stato in /proc di un processo già finito: leggerlo dà ESRCH.
+int StatoDiUnProcessoFinito()
+{
+    const pid_t figlio = fork();
+    if (figlio == 0)
+        _exit(0);
+    const int stato = open(("/proc/" + std::to_string(figlio) + "/status").c_str(), O_RDONLY);
+    waitpid(figlio, nullptr, 0);
+    return stato;
+}
+#endif
+
+// Un file vuoto, cancellato quando la prova finisce.
+class FileTemporaneo
+{
+  public:
+    FileTemporaneo()
+    {
+        const int aperto = mkstemp(nome);
+        if (aperto >= 0)
+            close(aperto);
+    }
+    ~FileTemporaneo() { unlink(nome); }
+    FileTemporaneo(const FileTemporaneo &) = delete;
+    FileTemporaneo &operator=(const FileTemporaneo &) = delete;
+    const char *Nome() const { return nome; }
+    std::string Contenuto() const
+    {
+        std::string contenuto;
+        char blocco[65536];
+        const int aperto = open(nome, O_RDONLY);
+        for (ssize_t n; (n = read(aperto, blocco, sizeof blocco)) > 0;)
+            contenuto.append(blocco, static_cast<std::size_t>(n));
+        close(aperto);
+        return contenuto;
+    }
+
+  private:
+    char nome[64] = "/tmp/codicicorsi-prova-XXXXXX";
+};
+
 const CasoDiErrore casiDiErrore[] = {
     {"uscita su /dev/full", Con([](Avvio &a) { a.fileUscita = "/dev/full"; }), "",
      scrittura + "spazio esaurito sul dispositivo\n"},
@@ -42,6 +86,15 @@ const CasoDiErrore casiDiErrore[] = {
      primaDescrizione + intestazione, lettura + "è una directory\n"},
     {"ingresso da un socket non connesso", Con([](Avvio &a) { a.ingressoSocketNonConnesso = true; }),
      primaDescrizione + intestazione, lettura + "socket non connesso\n"},
+    // La scadenza che chi ha dato il socket ha chiesto è un errore, non un'attesa senza fine.
+    {"ingresso con scadenza di ricezione", Con([](Avvio &a) { a.ingressoConScadenza = true; }),
+     primaDescrizione + intestazione, lettura + "risorsa temporaneamente non disponibile\n"},
+#ifdef __linux__
+    // Una causa con un nome si dice per nome, non con il suo numero.
+    {"ingresso da un processo finito",
+     Con([](Avvio &a) { a.descrittoreIngresso = StatoDiUnProcessoFinito(); }),
+     primaDescrizione + intestazione, lettura + "processo inesistente\n"},
+#endif
 };
 
 void Controlla(const CasoDiErrore &caso)
@@ -170,10 +223,144 @@ TEST(Errori, MemoriaEsauritaDettaPerUltima)
         << esito.uscita.substr(esito.uscita.size() - std::min<std::size_t>(200, esito.uscita.size())) << "\"";
 }
 
+// Lettura e scrittura fallite entrambe: una riga per ciascuna, nell'ordine, e le
+// righe degli errori sono le ultime cose scritte. La prima domanda riempie la misura
+// concessa al file; l'intestazione non vi entra più.
+TEST(Errori, DueErroriDueRighe)
+{
+    FileTemporaneo uscita;
+    Avvio avvio = Con([](Avvio &a) {
+        a.fileIngresso = "/";
+        a.limiteFile = primaDescrizione.size();
+        a.sigxfszIgnorato = true;
+    });
+    avvio.fileUscita = uscita.Nome();
+    const Esito esito = Esegui(avvio);
+    EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
+    EXPECT_EQ(esito.errori, lettura + "è una directory\n" + scrittura + "file troppo grande\n");
+    EXPECT_EQ(uscita.Contenuto(), primaDescrizione);
+}
+
+// Con uscita ed errori sulla stessa pipe, resa non bloccante da altri e quasi piena:
+// c'è posto per le due righe dell'uscita, non per quella dell'errore, che attende
+// il lettore in ritardo invece di andare persa.
+TEST(Errori, RigaDellErroreAttendeIlLettore)
+{
+#ifndef F_GETPIPE_SZ
+    GTEST_SKIP() << "la capienza di una pipe non si può chiedere";
+#endif
+    Avvio avvio = Con([](Avvio &a) {
+        a.fileIngresso = "/";
+        a.erroriSuUscita = true;
+    });
+    avvio.spazioUscita = primaDescrizione.size() + intestazione.size();
+    const Esito esito = Esegui(avvio);
+    EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
+    EXPECT_EQ(esito.uscita, primaDescrizione + intestazione + lettura + "è una directory\n");
+}
+
+// Una scrittura che non scrive nulla (qui fatta così da strace) non fa progressi: è un
+// errore, non un'altra prova. Quando nessuna ne fa, neppure la riga dell'errore esce.
+TEST(Errori, ScrittureSenzaProgressi)
+{
+    if (ProgrammaPerWindows() || std::system("strace -o /dev/null true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "serve strace, con il permesso di seguire i processi";
+    const struct {
+        const char *nome;
+        const char *quando;
+        std::string errori;
+    } casi[] = {
+        {"la prima scrittura", "1", scrittura + "spazio esaurito sul dispositivo\n"},
+        {"ogni scrittura", "1+", ""},
+    };
+    for (const auto &caso : casi) {
+        Avvio avvio = Con([](Avvio &) {});
+        avvio.prima = {"strace",
+                       "-f",
+                       "-qq",
+                       "-o",
+                       "/dev/null",
+                       "-e",
+                       std::string("inject=write:retval=0:when=") + caso.quando};
+        const Esito esito = Esegui(avvio);
+        EXPECT_EQ(esito.stato, 1) << caso.nome << ": " << Descrivi(esito);
+        EXPECT_EQ(esito.uscita, "") << caso.nome;
+        EXPECT_EQ(esito.errori, caso.errori) << caso.nome;
+    }
+}
+
+// Quando la scrittura fallisce a metà di un blocco di risposte già letto, il dialogo
+// non prende più risposte: da un file, ciò che segue l'ultima presa resta da leggere.
+TEST(Errori, ScritturaFallitaLasciaIlRestoDaLeggere)
+{
+    constexpr std::size_t bufferUscita = std::size_t{1} << 16; // come nel programma
+    constexpr std::size_t limite = 100000;                     // fra la seconda e la terza uscita del buffer
+    const int corsi = 20000;
+    const std::string contenuto = Ripeti("a 1 b\n", corsi);
+    // Il modello: dopo la prima domanda, uscita da sé prima della prima lettura, il
+    // buffer esce intero due volte; la seconda fallisce oltre il limite, durante la
+    // domanda che lo fa traboccare, e la risposta a quella domanda non viene presa.
+    std::size_t accodati = 0;
+    std::size_t fineUltimaRisposta = 1; // la prima descrizione
+    for (std::size_t corso = 0;; ++corso) {
+        const std::size_t inizio = 6 * corso;
+        const struct {
+            std::size_t domanda, fineRisposta;
+        } passi[] = {{annoDelCorso.size(), inizio + 3},
+                     {cognome.size(), inizio + 5},
+                     {altraDescrizione.size(), inizio + 7}};
+        bool trabocca = false;
+        for (const auto &passo : passi) {
+            if (accodati + passo.domanda > 2 * bufferUscita) {
+                trabocca = true;
+                break;
+            }
+            accodati += passo.domanda;
+            fineUltimaRisposta = passo.fineRisposta;
+        }
+        if (trabocca)
+            break;
+    }
+
+    char nome[] = "/tmp/codicicorsi-ingresso-XXXXXX";
+    const int file = mkstemp(nome);
+    ASSERT_GE(file, 0);
+    unlink(nome);
+    ASSERT_EQ(write(file, contenuto.data(), contenuto.size()), static_cast<ssize_t>(contenuto.size()));
+    ASSERT_EQ(lseek(file, 0, SEEK_SET), 0);
+    FileTemporaneo uscita;
+    Avvio avvio;
+    avvio.descrittoreIngresso = file;
+    avvio.fileUscita = uscita.Nome();
+    avvio.limiteFile = limite;
+    avvio.sigxfszIgnorato = true;
+    const Esito esito = Esegui(avvio);
+    EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
+    EXPECT_EQ(esito.errori, scrittura + "file troppo grande\n");
+    EXPECT_EQ(uscita.Contenuto(), Domande(corsi).substr(0, limite));
+    const off_t posizione = lseek(file, 0, SEEK_CUR);
+    EXPECT_EQ(posizione, static_cast<off_t>(fineUltimaRisposta))
+        << "lasciato da leggere: \"" << contenuto.substr(static_cast<std::size_t>(posizione), 20) << "…\"";
+    close(file);
+}
+
+// Su Windows non c'è SIGPIPE: una pipe che nessuno legge più è un errore di
+// scrittura, detto come su POSIX, e non "argomento non valido" come lo dice il runtime C.
+TEST(Errori, PipeSenzaLettoreSuWindows)
+{
+    if (!ProgrammaPerWindows())
+        GTEST_SKIP() << "su POSIX è SIGPIPE (SegnaliDelleScrittureImpossibili)";
+    const Esito esito = Esegui(Con([](Avvio &a) { a.lettoreAssente = true; }));
+    EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
+    EXPECT_EQ(esito.errori, ComeScritto(scrittura + "pipe interrotta\n"));
+}
+
 // Come ogni programma Unix, chi scrive su una pipe che nessuno legge finisce per
 // SIGPIPE, e chi supera la misura concessa ai file per SIGXFSZ.
 TEST(Errori, SegnaliDelleScrittureImpossibili)
 {
+    if (ProgrammaPerWindows())
+        GTEST_SKIP() << "Windows non ha segnali per le scritture (PipeSenzaLettoreSuWindows)";
     char file[] = "/tmp/codicicorsi-limite-XXXXXX";
     const int aperto = mkstemp(file);
     ASSERT_GE(aperto, 0);

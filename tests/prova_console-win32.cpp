@@ -1,0 +1,250 @@
+// Il programma per Windows alla console, come lo usa una persona: i tasti entrano
+// nella console con WriteConsoleInputW, lo schermo si rilegge con
+// ReadConsoleOutputCharacterW. Ogni caso avvia il programma da capo sulla stessa
+// console, a schermo pulito.
+//
+//   prova_console CODICICORSI.EXE FILE-DEL-RESOCONTO
+//
+// Stato 0 se ogni caso va come deve, 1 altrimenti; il resoconto dice che cosa è
+// successo in ogni caso (la console stessa è lo schermo sotto prova).
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+HANDLE ingresso;
+HANDLE uscita;
+
+// Il tasto di ogni carattere premuto e rilasciato: Invio per '\r', Ctrl-Z per 26.
+void Batti(const std::wstring &tasti)
+{
+    std::vector<INPUT_RECORD> eventi;
+    for (const wchar_t carattere : tasti) {
+        INPUT_RECORD evento{};
+        evento.EventType = KEY_EVENT;
+        KEY_EVENT_RECORD &tasto = evento.Event.KeyEvent;
+        tasto.bKeyDown = TRUE;
+        tasto.wRepeatCount = 1;
+        tasto.uChar.UnicodeChar = carattere;
+        if (carattere == L'\r') {
+            tasto.wVirtualKeyCode = VK_RETURN;
+        } else if (carattere == 26) {
+            tasto.wVirtualKeyCode = 'Z';
+            tasto.dwControlKeyState = LEFT_CTRL_PRESSED;
+        } else {
+            const SHORT codice = VkKeyScanW(carattere);
+            tasto.wVirtualKeyCode = LOBYTE(codice);
+            if ((HIBYTE(codice) & 1) != 0)
+                tasto.dwControlKeyState = SHIFT_PRESSED;
+        }
+        tasto.wVirtualScanCode = static_cast<WORD>(MapVirtualKeyW(tasto.wVirtualKeyCode, MAPVK_VK_TO_VSC));
+        eventi.push_back(evento);
+        tasto.bKeyDown = FALSE;
+        eventi.push_back(evento);
+    }
+    DWORD scritti = 0;
+    WriteConsoleInputW(ingresso, eventi.data(), static_cast<DWORD>(eventi.size()), &scritti);
+}
+
+CONSOLE_SCREEN_BUFFER_INFO Informazioni()
+{
+    CONSOLE_SCREEN_BUFFER_INFO informazioni{};
+    GetConsoleScreenBufferInfo(uscita, &informazioni);
+    return informazioni;
+}
+
+std::wstring Riga(SHORT y, SHORT colonne)
+{
+    std::wstring riga(static_cast<std::size_t>(colonne), L' ');
+    DWORD letti = 0;
+    ReadConsoleOutputCharacterW(uscita, riga.data(), static_cast<DWORD>(colonne), COORD{0, y}, &letti);
+    riga.resize(letti);
+    return riga;
+}
+
+// Le righe scritte fino a quella del cursore, senza gli spazi in fondo: una riga
+// dello schermo piena fino all'ultima colonna continua nella seguente, come la
+// console l'ha mandata a capo.
+std::vector<std::wstring> Schermo()
+{
+    const CONSOLE_SCREEN_BUFFER_INFO informazioni = Informazioni();
+    std::vector<std::wstring> righe;
+    bool continua = false;
+    for (SHORT y = 0; y <= informazioni.dwCursorPosition.Y; ++y) {
+        std::wstring riga = Riga(y, informazioni.dwSize.X);
+        riga.erase(riga.find_last_not_of(L' ') + 1);
+        if (continua)
+            righe.back() += riga;
+        else
+            righe.push_back(riga);
+        continua = riga.size() == static_cast<std::size_t>(informazioni.dwSize.X);
+    }
+    return righe;
+}
+
+// Ciò che sta sulla riga del cursore, prima del cursore.
+std::wstring PrimaDelCursore()
+{
+    const CONSOLE_SCREEN_BUFFER_INFO informazioni = Informazioni();
+    return Riga(informazioni.dwCursorPosition.Y, informazioni.dwSize.X)
+        .substr(0, static_cast<std::size_t>(informazioni.dwCursorPosition.X));
+}
+
+// Vero se entro cinque secondi la riga del cursore finisce con il testo: il
+// programma lo ha scritto e ora aspetta.
+bool Attendi(const std::wstring &testo)
+{
+    for (int i = 0; i < 250; ++i) {
+        const std::wstring riga = PrimaDelCursore();
+        if (riga.size() >= testo.size() && riga.compare(riga.size() - testo.size(), testo.size(), testo) == 0)
+            return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+void PulisciSchermo()
+{
+    const CONSOLE_SCREEN_BUFFER_INFO informazioni = Informazioni();
+    const DWORD celle = static_cast<DWORD>(informazioni.dwSize.X) * static_cast<DWORD>(informazioni.dwSize.Y);
+    DWORD scritte = 0;
+    FillConsoleOutputCharacterW(uscita, L' ', celle, COORD{0, 0}, &scritte);
+    SetConsoleCursorPosition(uscita, COORD{0, 0});
+}
+
+std::string Utf8(const std::wstring &testo)
+{
+    std::string risultato;
+    for (const wchar_t c : testo)
+        risultato += c < 128 ? static_cast<char>(c) : '?';
+    return risultato;
+}
+
+// Ciò che si batte dopo che la riga del cursore finisce con il testo atteso.
+struct Passo {
+    std::wstring atteso;
+    std::wstring tasti;
+};
+
+struct Caso {
+    const char *nome;
+    std::vector<Passo> passi;
+    std::vector<std::wstring> righeFinali; // le ultime righe dello schermo, a programma finito
+};
+
+const std::wstring descrizione = L"Descrizione del corso (*=fine): ";
+const std::wstring anno = L"Anno del corso (1-3): ";
+const std::wstring cognome = L"Cognome del docente: ";
+const std::wstring altra = L"Altra descrizione (*=fine): ";
+const std::wstring intestazione = L"--- Elenco codici dei corsi ---";
+
+const Caso casi[] = {
+    // Ogni domanda è sullo schermo prima che si batta la sua risposta; ogni riga
+    // dell'elenco comincia all'inizio di una riga della console.
+    {"una risposta alla volta",
+     {{descrizione, L"Fisica\r"},
+      {anno, L"2\r"},
+      {cognome, L"Bianchi\r"},
+      {altra, L"Io 3 Re\r"},
+      {altra, L"*\r"}},
+     {L"Descrizione del corso (*=fine): Fisica", L"Anno del corso (1-3): 2", L"Cognome del docente: Bianchi",
+      L"Altra descrizione (*=fine): Io 3 Re",
+      L"Anno del corso (1-3): Cognome del docente: Altra descrizione (*=fine): *", intestazione, L"Fis2Bia",
+      L"Io3Re", L""}},
+    // Ctrl-Z e Invio chiudono l'ingresso (la console ne fa l'eco "^Z"): il corso
+    // battuto a metà non c'è, e lo stato è 0.
+    {"Ctrl-Z, poi Invio",
+     {{descrizione, L"Fisica 2 Bianchi\r"}, {altra, L"Ottica\r"}, {anno, L"\x1a\r"}},
+     {L"Anno del corso (1-3): ^Z", intestazione, L"Fis2Bia", L""}},
+    // Un Ctrl-Z dentro una riga chiude l'ingresso dopo i byte che lo precedono: il
+    // cognome è la parola che lo precede, e dopo le domande, su cui l'Invio è già
+    // passato, segue l'intestazione.
+    {"Ctrl-Z dentro una riga",
+     {{descrizione, L"Fisica 2 Bianchi\x1a\r"}},
+     {L"Descrizione del corso (*=fine): Fisica 2 Bianchi^Z",
+      L"Anno del corso (1-3): Cognome del docente: Altra descrizione (*=fine): " + intestazione, L"Fis2Bia",
+      L""}},
+};
+
+// Avvia il programma sulla console, recita il caso e dice che cosa non va ("" se nulla).
+std::string Recita(const wchar_t *programma, const Caso &caso)
+{
+    PulisciSchermo();
+    FlushConsoleInputBuffer(ingresso);
+    STARTUPINFOW avvio{};
+    avvio.cb = sizeof avvio;
+    avvio.dwFlags = STARTF_USESTDHANDLES;
+    avvio.hStdInput = ingresso;
+    avvio.hStdOutput = uscita;
+    avvio.hStdError = uscita;
+    PROCESS_INFORMATION processo{};
+    std::wstring comando = std::wstring(L"\"") + programma + L"\"";
+    if (!CreateProcessW(programma, comando.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &avvio,
+                        &processo))
+        return "il programma non parte: errore " + std::to_string(GetLastError());
+    std::string problema;
+    for (const Passo &passo : caso.passi) {
+        if (!Attendi(passo.atteso)) {
+            problema = "atteso \"" + Utf8(passo.atteso) + "\" prima di battere \"" + Utf8(passo.tasti) +
+                       "\", sulla riga c'è \"" + Utf8(PrimaDelCursore()) + "\"";
+            break;
+        }
+        Batti(passo.tasti);
+    }
+    DWORD stato = STILL_ACTIVE;
+    if (WaitForSingleObject(processo.hProcess, 10000) != WAIT_OBJECT_0)
+        TerminateProcess(processo.hProcess, 99);
+    GetExitCodeProcess(processo.hProcess, &stato);
+    CloseHandle(processo.hThread);
+    CloseHandle(processo.hProcess);
+    if (!problema.empty())
+        return problema;
+    if (stato != 0)
+        return "stato " + std::to_string(stato);
+    const std::vector<std::wstring> schermo = Schermo();
+    const std::size_t attese = caso.righeFinali.size();
+    const bool uguali =
+        schermo.size() >= attese && std::equal(caso.righeFinali.begin(), caso.righeFinali.end(),
+                                               schermo.end() - static_cast<long>(attese));
+    if (uguali)
+        return "";
+    std::string testo = "lo schermo finisce diversamente; ecco le sue righe:\n";
+    for (const std::wstring &riga : schermo)
+        testo += "  |" + Utf8(riga) + "|\n";
+    return testo;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv)
+{
+    if (argc != 3)
+        return 2;
+    SECURITY_ATTRIBUTES ereditabile{sizeof ereditabile, nullptr, TRUE};
+    ingresso = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           &ereditabile, OPEN_EXISTING, 0, nullptr);
+    uscita = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         &ereditabile, OPEN_EXISTING, 0, nullptr);
+    FILE *resoconto = _wfopen(argv[2], L"w");
+    if (resoconto == nullptr)
+        return 2;
+    if (ingresso == INVALID_HANDLE_VALUE || uscita == INVALID_HANDLE_VALUE) {
+        std::fputs("nessuna console: va eseguito da Wine su uno pseudo-terminale\n", resoconto);
+        std::fclose(resoconto);
+        return 1;
+    }
+    // Come la trova chi apre una console: righe intere, con eco.
+    SetConsoleMode(ingresso, ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT);
+    int falliti = 0;
+    for (const Caso &caso : casi) {
+        const std::string problema = Recita(argv[1], caso);
+        std::fprintf(resoconto, "%s: %s\n", caso.nome, problema.empty() ? "ok" : problema.c_str());
+        falliti += problema.empty() ? 0 : 1;
+    }
+    std::fclose(resoconto);
+    return falliti == 0 ? 0 : 1;
+}

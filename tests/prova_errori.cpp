@@ -263,6 +263,9 @@ TEST(Errori, RigaDellErroreAttendeIlLettore)
 // errore, non un'altra prova. Quando nessuna ne fa, neppure la riga dell'errore esce.
 TEST(Errori, ScrittureSenzaProgressi)
 {
+#ifdef CODICICORSI_SANITIZZATO
+    GTEST_SKIP() << "LeakSanitizer non funziona sotto strace";
+#endif
     if (ProgrammaPerWindows() || std::system("strace -o /dev/null true >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "serve strace, con il permesso di seguire i processi";
     const struct {

@@ -9,6 +9,9 @@
 
 const std::string_view fineRiga = "\n";
 
+// Un ingresso oltre i 4 GiB di un file si restituisce solo con posizioni a 64 bit.
+static_assert(sizeof(off_t) >= 8, "posizioni dei file a 64 bit (_FILE_OFFSET_BITS=64)");
+
 namespace
 {
 

@@ -56,6 +56,7 @@ struct CasoDaFile {
     std::string contenuto;
     std::string uscita;
     std::string resto;
+    off_t inizio = 0; // dove stanno le risposte nel file, e la posizione da cui lo si legge
 };
 
 const CasoDaFile casiDaFile[] = {
@@ -65,6 +66,9 @@ const CasoDaFile casiDaFile[] = {
     {"asterisco oltre i primi 64 KiB", Ripeti("Fisica 2 Bianchi\n", 10000) + "*\n" + Ripeti("resto\n", 20000),
      Domande(10000) + Elenco(Ripeti("Fis2Bia\n", 10000)), "\n" + Ripeti("resto\n", 20000)},
     {"nessun asterisco", "Fisica 2 Bianchi", Domande(1) + Elenco("Fis2Bia\n"), ""},
+    // Un file sparso: solo le posizioni a 64 bit, anche su un sistema a 32 bit, ci arrivano.
+    {"oltre i 4 GiB", "Fisica 2 Bianchi * Analisi 1 Rossi\n", Domande(1) + Elenco("Fis2Bia\n"),
+     " Analisi 1 Rossi\n", (off_t{4} << 30) + 12345},
 };
 
 TEST(IngressoDaFile, CioCheSegueLAsteriscoRestaDaLeggere)
@@ -74,10 +78,10 @@ TEST(IngressoDaFile, CioCheSegueLAsteriscoRestaDaLeggere)
         const int file = mkstemp(nome);
         ASSERT_GE(file, 0) << caso.nome;
         unlink(nome);
-        ASSERT_EQ(write(file, caso.contenuto.data(), caso.contenuto.size()),
+        ASSERT_EQ(pwrite(file, caso.contenuto.data(), caso.contenuto.size(), caso.inizio),
                   static_cast<ssize_t>(caso.contenuto.size()))
             << caso.nome;
-        ASSERT_EQ(lseek(file, 0, SEEK_SET), 0) << caso.nome;
+        ASSERT_EQ(lseek(file, caso.inizio, SEEK_SET), caso.inizio) << caso.nome;
         Avvio avvio;
         avvio.descrittoreIngresso = file;
         const Esito esito = Esegui(avvio);

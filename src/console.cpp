@@ -29,6 +29,7 @@ std::size_t consumati = 0; // ingresso[consumati, letti) è ancora da usare
 std::size_t letti = 0;
 bool esaurito = false; // fine o errore: il sistema non viene più interrogato
 int erroreLettura = 0;
+std::size_t nonPresi = 0; // letti e non usati quando una scrittura è fallita
 
 int erroreScrittura = 0; // dopo il primo errore l'uscita viene scartata
 int terminale = -1;      // ancora da chiedere al sistema
@@ -49,8 +50,16 @@ void MettiSentinelle()
 
 void SvuotaUscita()
 {
-    if (accodati > 0 && erroreScrittura == 0 && !ScriviUscita(bufferuscita::byte, accodati))
+    if (accodati > 0 && erroreScrittura == 0 && !ScriviUscita(bufferuscita::byte, accodati)) {
         erroreScrittura = errno;
+        // Da qui il dialogo non prende più risposte, nemmeno fra i byte già letti: la
+        // prossima lettura trova il buffer finito, e quei byte tornano all'ingresso.
+        if (consumati < letti) {
+            nonPresi = letti - consumati;
+            letti = consumati;
+            MettiSentinelle();
+        }
+    }
     accodati = 0;
 }
 
@@ -80,10 +89,6 @@ bool RiempiIngresso()
 
 bool SaltaSpazi()
 {
-    // Dopo una scrittura fallita nessuna risposta viene presa, nemmeno fra i byte già
-    // letti: ciò che il dialogo non ha usato resta a chi legge dopo.
-    if (erroreScrittura != 0)
-        return false;
     for (;;) {
         while (Spazio(ingresso[consumati]))
             ++consumati;
@@ -201,8 +206,9 @@ bool ChiudiConsole()
 {
     // Ciò che segue l'ultima risposta resta a chi legge l'ingresso dopo il programma,
     // dove l'ingresso si può riposizionare (un file); da una pipe non torna indietro.
-    if (consumati < letti)
-        RestituisciIngresso(letti - consumati);
+    const std::size_t nonUsati = (consumati < letti ? letti - consumati : 0) + nonPresi;
+    if (nonUsati > 0)
+        RestituisciIngresso(nonUsati);
     SvuotaUscita();
     if (erroreScrittura == 0 && !ChiudiUscita())
         erroreScrittura = errno;
@@ -211,7 +217,7 @@ bool ChiudiConsole()
     if (erroreScrittura != 0)
         SegnalaErrore("errore di scrittura sullo standard output", erroreScrittura);
     const bool riuscita = erroreLettura == 0 && erroreScrittura == 0;
-    consumati = letti = accodati = 0;
+    consumati = letti = accodati = nonPresi = 0;
     MettiSentinelle();
     esaurito = false;
     erroreLettura = erroreScrittura = 0;

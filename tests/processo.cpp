@@ -310,6 +310,32 @@ Esito Esegui(const std::string &ingresso)
     return Esegui(avvio);
 }
 
+FileTemporaneo::FileTemporaneo(const std::string &contenuto, off_t inizio)
+{
+    descrittore = mkstemp(nome);
+    Controlla(descrittore >= 0, "mkstemp");
+    Controlla(pwrite(descrittore, contenuto.data(), contenuto.size(), inizio) ==
+                      static_cast<ssize_t>(contenuto.size()) &&
+                  lseek(descrittore, inizio, SEEK_SET) == inizio,
+              "pwrite");
+}
+
+FileTemporaneo::~FileTemporaneo()
+{
+    close(descrittore);
+    unlink(nome);
+}
+
+std::string FileTemporaneo::Contenuto() const
+{
+    std::string contenuto;
+    char blocco[65536];
+    off_t letti = 0;
+    for (ssize_t n; (n = pread(descrittore, blocco, sizeof blocco, letti)) > 0; letti += n)
+        contenuto.append(blocco, static_cast<std::size_t>(n));
+    return contenuto;
+}
+
 bool ProgrammaPerWindows()
 {
     const std::string_view nome = programma;

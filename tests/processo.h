@@ -42,6 +42,26 @@ Esito Esegui(const Avvio &avvio);
 // Solo l'ingresso su una pipe, il resto come da un terminale qualunque.
 Esito Esegui(const std::string &ingresso);
 
+// Un file temporaneo, cancellato alla fine: vuoto, per l'uscita (Nome), o con il
+// contenuto dato a partire da una posizione, aperto e posizionato lì per
+// descrittoreIngresso (Descrittore), dove la prova ritrova poi la posizione lasciata.
+class FileTemporaneo
+{
+  public:
+    explicit FileTemporaneo(const std::string &contenuto = "", off_t inizio = 0);
+    ~FileTemporaneo();
+    FileTemporaneo(const FileTemporaneo &) = delete;
+    FileTemporaneo &operator=(const FileTemporaneo &) = delete;
+    const char *Nome() const { return nome; }
+    int Descrittore() const { return descrittore; }
+    // Tutto ciò che il file contiene ora.
+    std::string Contenuto() const;
+
+  private:
+    char nome[64] = "/tmp/codicicorsi-prova-XXXXXX";
+    int descrittore = -1;
+};
+
 // Vero se il programma provato è per Windows (un .exe, eseguito da un emulatore).
 bool ProgrammaPerWindows();
 

@@ -46,35 +46,6 @@ int StatoDiUnProcessoFinito()
 }
 #endif
 
-// Un file vuoto, cancellato quando la prova finisce.
-class FileTemporaneo
-{
-  public:
-    FileTemporaneo()
-    {
-        const int aperto = mkstemp(nome);
-        if (aperto >= 0)
-            close(aperto);
-    }
-    ~FileTemporaneo() { unlink(nome); }
-    FileTemporaneo(const FileTemporaneo &) = delete;
-    FileTemporaneo &operator=(const FileTemporaneo &) = delete;
-    const char *Nome() const { return nome; }
-    std::string Contenuto() const
-    {
-        std::string contenuto;
-        char blocco[65536];
-        const int aperto = open(nome, O_RDONLY);
-        for (ssize_t n; (n = read(aperto, blocco, sizeof blocco)) > 0;)
-            contenuto.append(blocco, static_cast<std::size_t>(n));
-        close(aperto);
-        return contenuto;
-    }
-
-  private:
-    char nome[64] = "/tmp/codicicorsi-prova-XXXXXX";
-};
-
 const CasoDiErrore casiDiErrore[] = {
     {"uscita su /dev/full", Con([](Avvio &a) { a.fileUscita = "/dev/full"; }), "",
      scrittura + "spazio esaurito sul dispositivo\n"},
@@ -303,37 +274,21 @@ TEST(Errori, ScritturaFallitaLasciaIlRestoDaLeggere)
     // Il modello: dopo la prima domanda, uscita da sé prima della prima lettura, il
     // buffer esce intero due volte; la seconda fallisce oltre il limite, durante la
     // domanda che lo fa traboccare, e la risposta a quella domanda non viene presa.
+    // Le risposte di ogni corso "a 1 b\n" finiscono ai byte 3, 5 e 7 (la descrizione
+    // del corso seguente) dal suo inizio; la prima descrizione al byte 1.
+    const std::size_t domande[] = {annoDelCorso.size(), cognome.size(), altraDescrizione.size()};
+    const std::size_t fini[] = {3, 5, 7};
     std::size_t accodati = 0;
-    std::size_t fineUltimaRisposta = 1; // la prima descrizione
-    for (std::size_t corso = 0;; ++corso) {
-        const std::size_t inizio = 6 * corso;
-        const struct {
-            std::size_t domanda, fineRisposta;
-        } passi[] = {{annoDelCorso.size(), inizio + 3},
-                     {cognome.size(), inizio + 5},
-                     {altraDescrizione.size(), inizio + 7}};
-        bool trabocca = false;
-        for (const auto &passo : passi) {
-            if (accodati + passo.domanda > 2 * bufferUscita) {
-                trabocca = true;
-                break;
-            }
-            accodati += passo.domanda;
-            fineUltimaRisposta = passo.fineRisposta;
-        }
-        if (trabocca)
-            break;
+    std::size_t fineUltimaRisposta = 1;
+    for (std::size_t risposta = 0; accodati + domande[risposta % 3] <= 2 * bufferUscita; ++risposta) {
+        accodati += domande[risposta % 3];
+        fineUltimaRisposta = 6 * (risposta / 3) + fini[risposta % 3];
     }
 
-    char nome[] = "/tmp/codicicorsi-ingresso-XXXXXX";
-    const int file = mkstemp(nome);
-    ASSERT_GE(file, 0);
-    unlink(nome);
-    ASSERT_EQ(write(file, contenuto.data(), contenuto.size()), static_cast<ssize_t>(contenuto.size()));
-    ASSERT_EQ(lseek(file, 0, SEEK_SET), 0);
+    FileTemporaneo ingresso(contenuto);
     FileTemporaneo uscita;
     Avvio avvio;
-    avvio.descrittoreIngresso = file;
+    avvio.descrittoreIngresso = ingresso.Descrittore();
     avvio.fileUscita = uscita.Nome();
     avvio.limiteFile = limite;
     avvio.sigxfszIgnorato = true;
@@ -341,10 +296,9 @@ TEST(Errori, ScritturaFallitaLasciaIlRestoDaLeggere)
     EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
     EXPECT_EQ(esito.errori, scrittura + "file troppo grande\n");
     EXPECT_EQ(uscita.Contenuto(), Domande(corsi).substr(0, limite));
-    const off_t posizione = lseek(file, 0, SEEK_CUR);
+    const off_t posizione = lseek(ingresso.Descrittore(), 0, SEEK_CUR);
     EXPECT_EQ(posizione, static_cast<off_t>(fineUltimaRisposta))
         << "lasciato da leggere: \"" << contenuto.substr(static_cast<std::size_t>(posizione), 20) << "…\"";
-    close(file);
 }
 
 // Su Windows non c'è SIGPIPE: una pipe che nessuno legge più è un errore di
@@ -364,12 +318,9 @@ TEST(Errori, SegnaliDelleScrittureImpossibili)
 {
     if (ProgrammaPerWindows())
         GTEST_SKIP() << "Windows non ha segnali per le scritture (PipeSenzaLettoreSuWindows)";
-    char file[] = "/tmp/codicicorsi-limite-XXXXXX";
-    const int aperto = mkstemp(file);
-    ASSERT_GE(aperto, 0);
-    close(aperto);
+    FileTemporaneo file;
     Avvio oltreIlLimite = Con([](Avvio &a) { a.limiteFile = 10; });
-    oltreIlLimite.fileUscita = file;
+    oltreIlLimite.fileUscita = file.Nome();
     const struct {
         const char *nome;
         Avvio avvio;
@@ -383,7 +334,6 @@ TEST(Errori, SegnaliDelleScrittureImpossibili)
         EXPECT_EQ(esito.segnale, caso.segnale) << caso.nome << ": " << Descrivi(esito);
         EXPECT_EQ(esito.errori, "") << caso.nome;
     }
-    unlink(file);
 }
 
 } // namespace

@@ -74,24 +74,16 @@ const CasoDaFile casiDaFile[] = {
 TEST(IngressoDaFile, CioCheSegueLAsteriscoRestaDaLeggere)
 {
     for (const CasoDaFile &caso : casiDaFile) {
-        char nome[] = "/tmp/codicicorsi-ingresso-XXXXXX";
-        const int file = mkstemp(nome);
-        ASSERT_GE(file, 0) << caso.nome;
-        unlink(nome);
-        ASSERT_EQ(pwrite(file, caso.contenuto.data(), caso.contenuto.size(), caso.inizio),
-                  static_cast<ssize_t>(caso.contenuto.size()))
-            << caso.nome;
-        ASSERT_EQ(lseek(file, caso.inizio, SEEK_SET), caso.inizio) << caso.nome;
+        const FileTemporaneo file(caso.contenuto, caso.inizio);
         Avvio avvio;
-        avvio.descrittoreIngresso = file;
+        avvio.descrittoreIngresso = file.Descrittore();
         const Esito esito = Esegui(avvio);
         EXPECT_EQ(esito.uscita, ComeScritto(caso.uscita)) << caso.nome;
         EXPECT_EQ(esito.stato, 0) << caso.nome << ": " << Descrivi(esito);
         std::string resto(caso.contenuto.size() + 1, '\0');
-        const ssize_t letti = read(file, resto.data(), resto.size());
+        const ssize_t letti = read(file.Descrittore(), resto.data(), resto.size());
         resto.resize(letti > 0 ? static_cast<std::size_t>(letti) : 0);
         EXPECT_EQ(resto, caso.resto) << caso.nome;
-        close(file);
     }
 }
 

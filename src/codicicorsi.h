@@ -3,9 +3,10 @@
 #define CODICICORSI_H
 
 #include <list>
-#include <memory_resource>
 #include <string>
 #include <vector>
+
+#include "allocatoreregistri.h"
 
 // Un corso come l'ha dato l'utente: l'anno resta il carattere battuto.
 struct corso {
@@ -15,9 +16,9 @@ struct corso {
 };
 
 // I due registri del programma, in ordine di immissione. I nodi e l'array vengono
-// dalla memoria che il programma sceglie per loro; i testi dall'allocatore comune.
-extern std::pmr::list<corso> daticorsi;
-extern std::pmr::vector<std::string> codici;
+// dalla memoria dei registri; i testi dall'allocatore comune.
+extern std::list<corso, allocatoreregistri<corso>> daticorsi;
+extern std::vector<std::string, allocatoreregistri<std::string>> codici;
 
 // Dialogo di immissione: aggiunge a daticorsi un corso per ogni terna di risposte.
 void CaricaCorsi();

@@ -7,10 +7,16 @@
 #include "memoriaregistri.h"
 
 // Creati in quest'ordine e distrutti all'inverso, codici per primo; la memoria
-// dei loro nodi è creata prima di entrambi e rilasciata dopo.
+// dei loro nodi è creata prima di entrambi e rilasciata dopo. L'ordine è certo
+// solo dentro un file: per questo la memoria sta qui, accanto ai registri.
 static memoriaregistri memoria;
-std::pmr::list<corso> daticorsi(&memoria);
-std::pmr::vector<std::string> codici(&memoria);
+std::list<corso, allocatoreregistri<corso>> daticorsi;
+std::vector<std::string, allocatoreregistri<std::string>> codici;
+
+void *PrendiBlocco(std::size_t byte, std::size_t allineamento) { return memoria.Prendi(byte, allineamento); }
+
+// Nulla viene tolto dai registri: la memoria torna al sistema tutta insieme alla fine.
+void RendiBlocco(void *, std::size_t) noexcept {}
 
 namespace
 {

@@ -41,7 +41,7 @@ memoriaregistri::~memoriaregistri()
     }
 }
 
-void *memoriaregistri::do_allocate(std::size_t byte, std::size_t allineamento)
+void *memoriaregistri::Prendi(std::size_t byte, std::size_t allineamento)
 {
     // Un blocco grande (l'array dei codici) ha una zona tutta sua.
     if (byte > misuraZona / 4)
@@ -56,12 +56,4 @@ void *memoriaregistri::do_allocate(std::size_t byte, std::size_t allineamento)
     libero += scarto + byte;
     restanti -= scarto + byte;
     return blocco;
-}
-
-// Nulla viene tolto dai registri: la memoria torna al sistema tutta insieme alla fine.
-void memoriaregistri::do_deallocate(void *, std::size_t, std::size_t) {}
-
-bool memoriaregistri::do_is_equal(const std::pmr::memory_resource &altra) const noexcept
-{
-    return this == &altra;
 }

@@ -3,25 +3,24 @@
 #define MEMORIAREGISTRI_H
 
 #include <cstddef>
-#include <memory_resource>
 
 // I registri crescono soltanto e vengono rilasciati tutti insieme alla fine: ogni
 // corso costa così i soli byte del suo nodo, e le pagine arrivano dal sistema a
 // blocchi di 2 MiB già pronti (pagine grandi, dove il sistema le concede) invece
-// che una alla volta, al primo accesso.
-class memoriaregistri final : public std::pmr::memory_resource
+// che una alla volta, al primo accesso. Rende tutto al sistema quando è distrutta.
+class memoriaregistri
 {
   public:
     memoriaregistri() = default;
     memoriaregistri(const memoriaregistri &) = delete;
     memoriaregistri &operator=(const memoriaregistri &) = delete;
-    ~memoriaregistri() override;
+    ~memoriaregistri();
+
+    // Un blocco allineato come chiesto; senza memoria decide il gestore di
+    // std::set_new_handler, come per operator new, o std::bad_alloc.
+    void *Prendi(std::size_t byte, std::size_t allineamento);
 
   private:
-    void *do_allocate(std::size_t byte, std::size_t allineamento) override;
-    void do_deallocate(void *blocco, std::size_t byte, std::size_t allineamento) override;
-    bool do_is_equal(const std::pmr::memory_resource &altra) const noexcept override;
-
     struct mappatura;
 
     // Una zona nuova dal sistema, tenuta per il rilascio; il suo primo byte utile.

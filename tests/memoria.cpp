@@ -10,8 +10,12 @@
 #include "sistema.h"
 
 // Con l'allocatore comune: la memoria di ogni sessione torna libera alla successiva.
-std::pmr::list<corso> daticorsi;
-std::pmr::vector<std::string> codici;
+std::list<corso, allocatoreregistri<corso>> daticorsi;
+std::vector<std::string, allocatoreregistri<std::string>> codici;
+
+void *PrendiBlocco(std::size_t byte, std::size_t) { return ::operator new(byte); }
+
+void RendiBlocco(void *blocco, std::size_t) noexcept { ::operator delete(blocco); }
 
 const std::string_view fineRiga = "\n";
 

@@ -1,0 +1,48 @@
+// L'allocatore dei due registri: senza stato, chiede i blocchi alla memoria dei
+// registri, una sola nel programma. È un allocatore del C++11 scritto tutto qui, e
+// non ha bisogno di nulla che stia nel binario della libreria C++: così il
+// programma si collega anche alle librerie che non hanno std::pmr (libc++ prima
+// della 16, quella di macOS prima della 14).
+#ifndef ALLOCATOREREGISTRI_H
+#define ALLOCATOREREGISTRI_H
+
+#include <cstddef>
+#include <limits>
+#include <new>
+
+// Un blocco di byte allineato come chiesto (al più come std::max_align_t). Il
+// programma li ritaglia dalle sue zone (main.cpp); le prove in memoria li
+// prendono dall'allocatore comune, e lì RendiBlocco li libera.
+void *PrendiBlocco(std::size_t byte, std::size_t allineamento);
+void RendiBlocco(void *blocco, std::size_t byte) noexcept;
+
+template <typename T> struct allocatoreregistri {
+    static_assert(alignof(T) <= alignof(std::max_align_t), "blocchi allineati al più come max_align_t");
+    using value_type = T;
+
+    allocatoreregistri() = default;
+    template <typename U> allocatoreregistri(const allocatoreregistri<U> &) noexcept {}
+
+    T *allocate(std::size_t quanti)
+    {
+        if (quanti > std::numeric_limits<std::size_t>::max() / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T *>(PrendiBlocco(quanti * sizeof(T), alignof(T)));
+    }
+
+    void deallocate(T *blocco, std::size_t quanti) noexcept { RendiBlocco(blocco, quanti * sizeof(T)); }
+};
+
+template <typename T, typename U>
+bool operator==(const allocatoreregistri<T> &, const allocatoreregistri<U> &) noexcept
+{
+    return true;
+}
+
+template <typename T, typename U>
+bool operator!=(const allocatoreregistri<T> &, const allocatoreregistri<U> &) noexcept
+{
+    return false;
+}
+
+#endif

@@ -10,7 +10,8 @@ namespace
 {
 
 // Ogni errore che POSIX nomina, più alcuni propri di Linux e dei BSD che read,
-// write e close possono dare; quelli che non tutti i sistemi hanno, solo dove ci sono.
+// write e close possono dare; quelli che non tutti i sistemi hanno, solo dove ci sono
+// (FreeBSD e OpenBSD non hanno quelli degli stream, ENODATA, ENOSR, ENOSTR, ETIME).
 const char *DescriviErrore(int codice)
 {
     switch (codice) {
@@ -57,7 +58,9 @@ const char *DescriviErrore(int codice)
     case ENETUNREACH: return "rete non raggiungibile";
     case ENFILE: return "troppi file aperti nel sistema";
     case ENOBUFS: return "spazio per i buffer esaurito";
+#ifdef ENODATA
     case ENODATA: return "nessun dato disponibile";
+#endif
     case ENODEV: return "dispositivo inesistente";
     case ENOENT: return "file o directory inesistente";
     case ENOEXEC: return "formato di eseguibile non valido";
@@ -67,8 +70,12 @@ const char *DescriviErrore(int codice)
     case ENOMSG: return "nessun messaggio del tipo voluto";
     case ENOPROTOOPT: return "protocollo non disponibile";
     case ENOSPC: return "spazio esaurito sul dispositivo";
+#ifdef ENOSR
     case ENOSR: return "risorse per gli stream esaurite";
+#endif
+#ifdef ENOSTR
     case ENOSTR: return "non è uno stream";
+#endif
     case ENOSYS: return "funzione non implementata";
     case ENOTCONN: return "socket non connesso";
     case ENOTDIR: return "non è una directory";
@@ -92,7 +99,9 @@ const char *DescriviErrore(int codice)
     case EROFS: return "file system in sola lettura";
     case ESPIPE: return "posizionamento non consentito";
     case ESRCH: return "processo inesistente";
+#ifdef ETIME
     case ETIME: return "tempo scaduto per lo stream";
+#endif
     case ETIMEDOUT: return "tempo scaduto per la connessione";
     case ETXTBSY: return "file di testo occupato";
     case EXDEV: return "collegamento fra dispositivi diversi";

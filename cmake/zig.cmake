@@ -1,0 +1,43 @@
+# Compilazione con la cassetta di Zig (zig c++: clang con le intestazioni e le
+# librerie di ogni sistema che Zig conosce), da Linux verso macOS o verso Linux con
+# musl. -DCODICICORSI_ZIG=<cartella di zig> -DCODICICORSI_ZIG_BERSAGLIO=x86_64-macos.11.0
+# (o aarch64-macos.11.0, x86_64-linux-musl, aarch64-linux-musl); .ci/zig li sceglie.
+if(NOT CODICICORSI_ZIG OR NOT CODICICORSI_ZIG_BERSAGLIO)
+  message(FATAL_ERROR "servono CODICICORSI_ZIG e CODICICORSI_ZIG_BERSAGLIO")
+endif()
+string(REGEX MATCH "^[^-]+" processore "${CODICICORSI_ZIG_BERSAGLIO}")
+if(CODICICORSI_ZIG_BERSAGLIO MATCHES "-macos")
+  set(CMAKE_SYSTEM_NAME Darwin)
+else()
+  set(CMAKE_SYSTEM_NAME Linux)
+endif()
+set(CMAKE_SYSTEM_PROCESSOR ${processore})
+
+# zig c++ prende il bersaglio come argomento: piccoli programmi che lo aggiungono,
+# uno per bersaglio accanto a zig. Zig rifiuta -Wl,-v, con cui CMake interroga il
+# collegatore per le librerie implicite: quello lo si toglie, e la misura dei
+# puntatori si ricava così come con ogni altro compilatore.
+set(avvolti "${CODICICORSI_ZIG}/avvolti/${CODICICORSI_ZIG_BERSAGLIO}")
+if(NOT EXISTS "${avvolti}/c++")
+  set(cache "export ZIG_GLOBAL_CACHE_DIR='${CODICICORSI_ZIG}/cache' ZIG_LOCAL_CACHE_DIR='${CODICICORSI_ZIG}/cache'")
+  file(WRITE "${avvolti}/sorgente/c++" "#!/bin/sh\n${cache}\nfor a; do shift; [ \"$a\" = -Wl,-v ] || set -- \"$@\" \"$a\"; done\nexec '${CODICICORSI_ZIG}/zig' c++ -target ${CODICICORSI_ZIG_BERSAGLIO} \"$@\"\n")
+  foreach(strumento ar ranlib)
+    file(WRITE "${avvolti}/sorgente/${strumento}" "#!/bin/sh\n${cache}\nexec '${CODICICORSI_ZIG}/zig' ${strumento} \"$@\"\n")
+  endforeach()
+  file(COPY "${avvolti}/sorgente/c++" "${avvolti}/sorgente/ar" "${avvolti}/sorgente/ranlib"
+    DESTINATION "${avvolti}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endif()
+set(CMAKE_CXX_COMPILER "${avvolti}/c++")
+set(CMAKE_AR "${avvolti}/ar" CACHE FILEPATH "")
+set(CMAKE_RANLIB "${avvolti}/ranlib" CACHE FILEPATH "")
+# Zig compila musl, libc++ e il resto per ogni bersaglio e ogni livello di
+# ottimizzazione, minuti ogni volta: le prove della configurazione si fermano alla
+# compilazione, e solo il programma si collega.
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+# Nessuna ricerca di librerie o intestazioni del sistema che compila.
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CODICICORSI_ZIG CODICICORSI_ZIG_BERSAGLIO)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codicicorsi.h"
 #include "memoria.h"
@@ -60,6 +61,80 @@ std::size_t FineImmissione(std::string_view ingresso)
     }
 }
 
+// Dove finisce ogni risposta, nell'ordine, fino all'asterisco compreso; prima di
+// tutte, 0: nessuna risposta presa.
+std::vector<std::size_t> FiniRisposte(std::string_view ingresso)
+{
+    std::vector<std::size_t> fini{0};
+    std::size_t i = 0;
+    int campo = 0;
+    for (;;) {
+        while (i < ingresso.size() && Spazio(ingresso[i]))
+            ++i;
+        if (i == ingresso.size())
+            return fini;
+        const std::size_t inizio = i;
+        if (campo == 1)
+            ++i;
+        else
+            while (i < ingresso.size() && !Spazio(ingresso[i]))
+                ++i;
+        fini.push_back(i);
+        if (campo == 0 && ingresso.substr(inizio, i - inizio) == "*")
+            return fini;
+        campo = (campo + 1) % 3;
+    }
+}
+
+// Quante domande intere fanno il testo, se è fatto soltanto di domande nell'ordine
+// del dialogo; -1 se no.
+int DomandeIntere(std::string_view testo)
+{
+    const std::string_view ciclo[] = {annoDelCorso, cognome, altraDescrizione};
+    int domande = 0;
+    for (std::string_view domanda = primaDescrizione; !testo.empty(); domanda = ciclo[(domande - 1) % 3]) {
+        if (testo.substr(0, domanda.size()) != domanda)
+            return -1;
+        testo.remove_prefix(domanda.size());
+        ++domande;
+    }
+    return domande;
+}
+
+// Con l'uscita che si riempie dopo tanti byte quanti il fuzzer sceglie: l'errore si
+// dice, l'uscita è l'inizio di quella intera, e l'ingresso riparte subito dopo
+// l'ultima risposta presa. Qui l'uscita fallisce sempre prima di ogni lettura (il
+// buffer non arriva mai a riempirsi): chiedeva la risposta all'ultima domanda
+// tentata, e le precedenti sono prese; con l'intestazione, il dialogo era finito.
+void VerificaUscitaPiena(const CanaleInMemoria &canale, const EsitoInMemoria &intero)
+{
+    CanaleInMemoria pieno = canale;
+    pieno.pezzo = 3;
+    pieno.capienzaUscita =
+        canale.ingresso.empty() ? 0 : static_cast<unsigned char>(canale.ingresso[0]) * std::size_t{4};
+    const EsitoInMemoria esito = EseguiInMemoria(pieno);
+    if (esito.riuscita) {
+        Verifica(esito.uscita == intero.uscita, "un'uscita che basta non cambia nulla");
+        return;
+    }
+    Verifica(esito.errori ==
+                 "codicicorsi: errore di scrittura sullo standard output: spazio esaurito sul dispositivo\n",
+             "la scrittura fallita si dice");
+    const std::string tentata = esito.uscita + esito.rifiutata;
+    Verifica(intero.uscita.compare(0, tentata.size(), tentata) == 0,
+             "l'uscita tentata è l'inizio di quella intera");
+    std::size_t ripresa = FineImmissione(canale.ingresso);
+    if (tentata.find(intestazione) == std::string::npos) {
+        const int domande = DomandeIntere(tentata);
+        const std::vector<std::size_t> fini = FiniRisposte(canale.ingresso);
+        Verifica(domande >= 1 && static_cast<std::size_t>(domande) <= fini.size(),
+                 "l'uscita fallita prima di una lettura è fatta di domande intere");
+        ripresa = fini[static_cast<std::size_t>(domande) - 1];
+    }
+    Verifica(esito.restoIngresso == canale.ingresso.substr(ripresa),
+             "dopo una scrittura fallita l'ingresso riparte dopo l'ultima risposta presa");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t misura)
@@ -109,5 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t misu
         ++codice;
     }
     Verifica(posizione == uscita.size(), "nulla dopo l'ultimo codice");
+
+    VerificaUscitaPiena(canale, esito);
     return 0;
 }

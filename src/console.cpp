@@ -29,7 +29,12 @@ std::size_t consumati = 0; // ingresso[consumati, letti) è ancora da usare
 std::size_t letti = 0;
 bool esaurito = false; // fine o errore: il sistema non viene più interrogato
 int erroreLettura = 0;
-std::size_t nonPresi = 0; // letti e non usati quando una scrittura è fallita
+// Dove finisce l'ultima risposta presa: ingresso[fineRisposta] nel blocco corrente,
+// più i byte letti dopo di essa nei blocchi precedenti (spazi saltati, l'inizio di
+// una parola), che alla chiusura tornano all'ingresso con il resto del blocco.
+std::size_t fineRisposta = 0;
+std::size_t portati = 0;
+std::size_t nonPresi = 0; // tolti dal blocco corrente quando una scrittura è fallita
 
 int erroreScrittura = 0; // dopo il primo errore l'uscita viene scartata
 int terminale = -1;      // ancora da chiedere al sistema
@@ -79,12 +84,24 @@ bool RiempiIngresso()
         if (quanti < 0)
             erroreLettura = errno;
         esaurito = true;
+        // Ciò che l'ingresso ha dato fin qui è usato tutto, anche gli spazi in fondo
+        // e una parola troncata da un errore: nulla da restituire.
+        fineRisposta = letti;
+        portati = 0;
         return false;
     }
-    consumati = 0;
+    portati += letti - fineRisposta;
+    fineRisposta = consumati = 0;
     letti = static_cast<std::size_t>(quanti);
     MettiSentinelle();
     return true;
+}
+
+// La risposta finita a ingresso[consumati] è presa: ciò che segue è ancora da usare.
+void Presa()
+{
+    fineRisposta = consumati;
+    portati = 0;
 }
 
 bool SaltaSpazi()
@@ -169,7 +186,10 @@ bool LeggiParola(std::string &parola)
     } while (consumati == letti && RiempiIngresso());
     // Solo uno spazio o la fine dell'ingresso chiudono una parola; una lettura
     // fallita la lascia tronca, e una parola tronca non è una risposta.
-    return consumati < letti || (erroreLettura == 0 && erroreScrittura == 0);
+    if (consumati == letti && (erroreLettura != 0 || erroreScrittura != 0))
+        return false;
+    Presa();
+    return true;
 }
 
 bool LeggiCarattere(signed char &carattere)
@@ -177,6 +197,7 @@ bool LeggiCarattere(signed char &carattere)
     if (!SaltaSpazi())
         return false;
     carattere = static_cast<signed char>(ingresso[consumati++]);
+    Presa();
     return true;
 }
 
@@ -202,22 +223,30 @@ void ScriviRiga(std::string_view riga)
         SvuotaUscita();
 }
 
-bool ChiudiConsole()
+bool ChiudiConsole(const char *fermata)
 {
-    // Ciò che segue l'ultima risposta resta a chi legge l'ingresso dopo il programma,
-    // dove l'ingresso si può riposizionare (un file); da una pipe non torna indietro.
-    const std::size_t nonUsati = (consumati < letti ? letti - consumati : 0) + nonPresi;
+    // Ciò che segue l'ultima risposta presa resta a chi legge l'ingresso dopo il
+    // programma, dove l'ingresso si può riposizionare (un file); da una pipe non
+    // torna indietro.
+    const std::size_t nonUsati = portati + (letti - fineRisposta) + nonPresi;
     if (nonUsati > 0)
         RestituisciIngresso(nonUsati);
+    // Le righe nell'ordine in cui gli errori sono capitati: una scrittura fallita
+    // dopo la fermata (qui sotto, nell'inviare il resto) viene dopo di essa.
+    const int scritturaPrima = erroreScrittura;
     SvuotaUscita();
     if (erroreScrittura == 0 && !ChiudiUscita())
         erroreScrittura = errno;
     if (erroreLettura != 0)
         SegnalaErrore("errore di lettura dallo standard input", erroreLettura);
-    if (erroreScrittura != 0)
+    if (scritturaPrima != 0)
+        SegnalaErrore("errore di scrittura sullo standard output", scritturaPrima);
+    if (fermata != nullptr)
+        SegnalaErrore(fermata, 0);
+    if (scritturaPrima == 0 && erroreScrittura != 0)
         SegnalaErrore("errore di scrittura sullo standard output", erroreScrittura);
-    const bool riuscita = erroreLettura == 0 && erroreScrittura == 0;
-    consumati = letti = accodati = nonPresi = 0;
+    const bool riuscita = erroreLettura == 0 && erroreScrittura == 0 && fermata == nullptr;
+    consumati = letti = accodati = fineRisposta = portati = nonPresi = 0;
     MettiSentinelle();
     esaurito = false;
     erroreLettura = erroreScrittura = 0;

@@ -45,10 +45,12 @@ void ScriviRiga(std::string_view riga);
 // "codicicorsi: causa: descrizione dell'errore" sullo standard error (codice 0: solo la causa).
 void SegnalaErrore(const char *causa, int codice);
 
-// Restituisce all'ingresso i byte letti e non usati, invia il resto dell'uscita e
-// la chiude, segnala gli errori di lettura e di scrittura incontrati e riporta la
-// console allo stato iniziale. Non alloca memoria.
-// Restituisce false se c'è stato un errore.
-bool ChiudiConsole();
+// Restituisce all'ingresso i byte letti dopo l'ultima risposta presa, invia il resto
+// dell'uscita e la chiude, segnala gli errori di lettura e di scrittura incontrati e
+// riporta la console allo stato iniziale. Non alloca memoria. Fermata, se c'è, è la
+// causa che ferma il programma adesso (la memoria finita): la sua riga sta fra quelle
+// degli errori venuti prima e quella di una scrittura che fallisce solo ora.
+// Restituisce false se c'è stato un errore o una fermata.
+bool ChiudiConsole(const char *fermata = nullptr);
 
 #endif

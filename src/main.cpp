@@ -22,12 +22,11 @@ namespace
 {
 
 // Chiamata da ogni allocazione che non trova memoria, al posto di un'eccezione che
-// a sua volta potrebbe non trovarne: ciò che l'uscita aspetta esce per primo, la
-// riga dell'errore per ultima, e nulla di tutto questo alloca.
+// a sua volta potrebbe non trovarne: ciò che l'uscita aspetta esce per primo, poi
+// le righe degli errori nell'ordine in cui sono capitati, e nulla di tutto questo alloca.
 [[noreturn]] void MemoriaEsaurita()
 {
-    ChiudiConsole();
-    SegnalaErrore("memoria esaurita", 0);
+    ChiudiConsole("memoria esaurita");
     std::_Exit(EXIT_FAILURE);
 }
 

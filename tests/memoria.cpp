@@ -48,6 +48,7 @@ void RestituisciIngresso(std::size_t byte)
 bool ScriviUscita(const char *testo, std::size_t quanti)
 {
     if (quanti > canale.capienzaUscita - esito->uscita.size()) {
+        esito->rifiutata.assign(testo, quanti);
         errno = ENOSPC;
         return false;
     }

@@ -19,6 +19,7 @@ struct CanaleInMemoria {
 struct EsitoInMemoria {
     std::string uscita;
     std::vector<std::string> scritture; // l'uscita come è arrivata, una scrittura per elemento
+    std::string rifiutata;              // i byte della scrittura che non ha trovato spazio
     std::string errori;
     std::string restoIngresso; // ciò che un altro lettore troverebbe ancora dopo il programma
     bool riuscita = false;

@@ -301,6 +301,106 @@ TEST(Errori, ScritturaFallitaLasciaIlRestoDaLeggere)
         << "lasciato da leggere: \"" << contenuto.substr(static_cast<std::size_t>(posizione), 20) << "…\"";
 }
 
+// Comunque la scrittura fallisca, ciò che segue l'ultima risposta presa resta da
+// leggere, e nulla prima: la posizione attesa viene dal solo ingresso. L'ingresso
+// arriva a blocchi di 64 KiB, e l'uscita esce tutta prima di ogni lettura.
+TEST(Errori, ScritturaFallitaInOgniPunto)
+{
+    // Corsi di parole lunghe: le loro domande stanno tutte nel buffer dell'uscita, e la
+    // prima scrittura dopo quella della prima domanda è l'uscita prima del secondo
+    // blocco. 32 corsi riempiono 64128 byte del primo; l'ultima risposta presa è il
+    // cognome del trentaduesimo, fino al byte 64127.
+    const std::string lunghi = Ripeti(std::string(1000, 'd') + " 2 " + std::string(1000, 'b') + "\n", 32);
+    const off_t dopoLunghi = 32 * 2004 - 1;
+    const std::size_t prima = primaDescrizione.size();
+    const struct {
+        const char *nome;
+        std::string ingresso;
+        rlim_t limite; // byte dell'uscita che il file accetta
+        off_t posizione;
+    } casi[] = {
+        // Il primo blocco finisce dentro una descrizione già in parte presa.
+        {"a metà di una parola", lunghi + std::string(3000, 'x') + " 1 y *", prima, dopoLunghi},
+        // Il primo blocco finisce negli spazi che precedono la descrizione.
+        {"fra gli spazi", lunghi + std::string(3000, ' ') + "x 1 y *", prima, dopoLunghi},
+        // 17 byte per corso: il byte 65535 è la "F" del corso 3856, subito dopo il
+        // cognome del 3855 (finito al byte 65534). A quel punto quattro buffer pieni
+        // sono usciti (262144 byte), e il quinto supera i 260 KiB concessi.
+        {"a metà di una parola, dopo quattro buffer pieni", Ripeti("Fisica 2 Bianchi\n", 20000), 260 << 10,
+         65534},
+        // L'ultima parte dell'uscita, dopo l'asterisco.
+        {"alla fine", "Fisica 2 Bianchi * resto\n", prima, 18},
+    };
+    for (const auto &caso : casi) {
+        FileTemporaneo ingresso(caso.ingresso);
+        FileTemporaneo uscita;
+        Avvio avvio;
+        avvio.descrittoreIngresso = ingresso.Descrittore();
+        avvio.fileUscita = uscita.Nome();
+        avvio.limiteFile = caso.limite;
+        avvio.sigxfszIgnorato = true;
+        const Esito esito = Esegui(avvio);
+        EXPECT_EQ(esito.stato, 1) << caso.nome << ": " << Descrivi(esito);
+        EXPECT_EQ(esito.errori, scrittura + "file troppo grande\n") << caso.nome;
+        EXPECT_EQ(uscita.Contenuto().size(), caso.limite) << caso.nome;
+        const off_t posizione = lseek(ingresso.Descrittore(), 0, SEEK_CUR);
+        EXPECT_EQ(posizione, caso.posizione)
+            << caso.nome << ": lasciato da leggere \""
+            << caso.ingresso.substr(static_cast<std::size_t>(posizione), 20) << "…\"";
+    }
+}
+
+// La memoria finisce prima, e l'uscita che aspettava non entra più nel file: le due
+// righe nell'ordine in cui i due errori sono capitati. La misura dell'uscita fino
+// alla memoria finita viene da una prima esecuzione senza limite per il file.
+TEST(Errori, MemoriaPoiScrittura)
+{
+#ifdef CODICICORSI_SANITIZZATO
+    GTEST_SKIP() << "i sanitizzatori riservano più spazio di indirizzamento di quanto il limite ne conceda";
+#endif
+    FileTemporaneo intera;
+    Avvio avvio;
+    avvio.ingresso = Ripeti("a 1 b\n", 2000000);
+    avvio.limiteMemoria = rlim_t{64} << 20;
+    avvio.fileUscita = intera.Nome();
+    const Esito senzaLimite = Esegui(avvio);
+    ASSERT_EQ(senzaLimite.errori, memoriaEsaurita) << Descrivi(senzaLimite);
+    const std::string tutta = intera.Contenuto();
+
+    FileTemporaneo tronca;
+    avvio.fileUscita = tronca.Nome();
+    avvio.limiteFile = tutta.size() - 1;
+    avvio.sigxfszIgnorato = true;
+    const Esito esito = Esegui(avvio);
+    EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
+    EXPECT_EQ(esito.errori, memoriaEsaurita + scrittura + "file troppo grande\n");
+    EXPECT_EQ(tronca.Contenuto(), tutta.substr(0, tutta.size() - 1));
+}
+
+// Dove il programma chiede le pagine delle sue zone subito (MADV_POPULATE_WRITE), il
+// sistema che non le ha da dare (ENOMEM, qui fatto da strace) è la memoria esaurita,
+// non un corso registrato su pagine che al primo accesso farebbero terminare il programma.
+TEST(Errori, PagineNonConcesse)
+{
+#ifdef CODICICORSI_SANITIZZATO
+    GTEST_SKIP() << "LeakSanitizer non funziona sotto strace";
+#endif
+    if (ProgrammaPerWindows() || std::system("strace -o /dev/null true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "serve strace, con il permesso di seguire i processi";
+    FileTemporaneo chiamate;
+    Avvio avvio = Con([](Avvio &) {});
+    avvio.prima = {"strace", "-f", "-qq", "-o", chiamate.Nome(), "-e", "trace=madvise"};
+    ASSERT_EQ(Esegui(avvio).stato, 0);
+    if (chiamate.Contenuto().find("MADV_POPULATE_WRITE") == std::string::npos)
+        GTEST_SKIP() << "il programma non chiede le pagine subito";
+    avvio.prima = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "inject=madvise:error=ENOMEM"};
+    const Esito esito = Esegui(avvio);
+    EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
+    EXPECT_EQ(esito.errori, memoriaEsaurita);
+    // La prima zona serve al primo corso, dopo la domanda del suo cognome.
+    EXPECT_EQ(esito.uscita, primaDescrizione + annoDelCorso + cognome);
+}
+
 // Su Windows non c'è SIGPIPE: una pipe che nessuno legge più è un errore di
 // scrittura, detto come su POSIX, e non "argomento non valido" come lo dice il runtime C.
 TEST(Errori, PipeSenzaLettoreSuWindows)

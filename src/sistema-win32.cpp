@@ -9,7 +9,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
-#include <winerror.h>
+// Senza le macro min e max, che nasconderebbero std::min.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 
 // Come nei flussi di testo di un programma C++ su Windows.
 const std::string_view fineRiga = "\r\n";
@@ -32,23 +37,47 @@ unsigned int AlPiuIntMax(std::size_t quanti)
     return static_cast<unsigned int>(std::min<std::size_t>(quanti, INT_MAX));
 }
 
-// Il runtime C di Microsoft traduce in EINVAL gli errori di una pipe che nessuno
-// legge più; la causa vera resta in _doserrno.
-void PipeInterrotta()
+// La causa di una scrittura fallita come la dice il sistema, in un errno: il runtime
+// C, dopo una scrittura corta, direbbe EINVAL senza la causa vera.
+int ErroreDiScrittura(unsigned long causa)
 {
-    const unsigned long causa = _doserrno;
-    if (errno == EINVAL &&
-        (causa == ERROR_BROKEN_PIPE || causa == ERROR_NO_DATA || causa == ERROR_PIPE_NOT_CONNECTED))
-        errno = EPIPE;
+    switch (causa) {
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED: return EPIPE;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT: return EACCES;
+    case ERROR_INVALID_HANDLE: return EBADF;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_NOT_ENOUGH_QUOTA:
+    case ERROR_WORKING_SET_QUOTA: return ENOMEM;
+    case ERROR_FILE_TOO_LARGE: return EFBIG;
+    case ERROR_OPERATION_ABORTED: return EINTR;
+    case ERROR_INVALID_PARAMETER:
+    case ERROR_INVALID_USER_BUFFER: return EINVAL;
+    case ERROR_NETNAME_DELETED:
+    case ERROR_CONNECTION_ABORTED: return ECONNRESET;
+    default: return EIO;
+    }
 }
 
-// Scrive tutti i byte sul descrittore; false con errno in caso di errore.
+// Scrive tutti i byte sul descrittore, attraverso il suo handle; false con errno in
+// caso di errore. Una scrittura corta è un progresso: si continua con il resto.
 bool ScriviTutto(int descrittore, const char *testo, std::size_t quanti)
 {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descrittore));
+    if (handle == INVALID_HANDLE_VALUE || handle == reinterpret_cast<HANDLE>(-2)) { // chiuso, o senza console
+        errno = EBADF;
+        return false;
+    }
     while (quanti > 0) {
-        const int scritti = _write(descrittore, testo, AlPiuIntMax(quanti));
-        if (scritti < 0) {
-            PipeInterrotta();
+        DWORD scritti = 0;
+        if (!WriteFile(handle, testo, AlPiuIntMax(quanti), &scritti, nullptr)) {
+            errno = ErroreDiScrittura(GetLastError());
             return false;
         }
         if (scritti == 0) { // nessun progresso: lo spazio è finito
@@ -56,7 +85,7 @@ bool ScriviTutto(int descrittore, const char *testo, std::size_t quanti)
             return false;
         }
         testo += scritti;
-        quanti -= static_cast<std::size_t>(scritti);
+        quanti -= scritti;
     }
     return true;
 }
@@ -90,5 +119,16 @@ bool ChiudiUscita() { return _close(1) == 0; }
 
 bool UscitaTerminale() { return _isatty(1) != 0; }
 
-// Se fallisce, non resta nessun altro posto dove dirlo.
-void ScriviErrore(const char *testo, std::size_t quanti) { ScriviTutto(2, testo, quanti); }
+// Come in un flusso di testo, la riga finisce con CR LF; se la scrittura fallisce,
+// non resta nessun altro posto dove dirlo.
+void ScriviErrore(const char *testo, std::size_t quanti)
+{
+    char riga[512];
+    if (quanti > 0 && quanti < sizeof riga && testo[quanti - 1] == '\n') {
+        std::memcpy(riga, testo, quanti - 1);
+        std::memcpy(riga + quanti - 1, fineRiga.data(), fineRiga.size());
+        ScriviTutto(2, riga, quanti - 1 + fineRiga.size());
+        return;
+    }
+    ScriviTutto(2, testo, quanti);
+}

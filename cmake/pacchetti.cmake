@@ -35,6 +35,10 @@ endif()
 # le sue date resi indipendenti da chi lo prepara.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-progetto.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/riproducibile.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/ar-permessi.cmake)
+# La data di ogni voce dei pacchetti, se cpack non riceve SOURCE_DATE_EPOCH: quella
+# della configurazione (vedi CMakeLists.txt).
+set(CPACK_CODICICORSI_DATA ${CODICICORSI_DATA_RIPRODUCIBILE})
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # codicicorsi_<versione>_<architettura>.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

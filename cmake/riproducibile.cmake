@@ -1,7 +1,7 @@
 # Letto da cpack sull'albero di un pacchetto prima di chiuderlo: gli stessi byte da
 # chiunque lo prepari. Cartelle e file eseguibili 0755, gli altri file 0644, qualunque
-# sia la umask; con SOURCE_DATE_EPOCH, quella data su ogni voce (il .deb la mette da sé,
-# gli archivi tar no).
+# sia la umask; la data di SOURCE_DATE_EPOCH (cpack-progetto.cmake la dà sempre) su
+# ogni voce: il .deb la mette da sé, gli archivi tar no.
 if(NOT CMAKE_HOST_UNIX)
   return()
 endif()

@@ -1,8 +1,15 @@
 # I pacchetti, con CPack: cmake --workflow --preset pacchetti dà il .deb, l'archivio
 # del programma e quello dei sorgenti; cmake --workflow --preset windows lo zip.
 if(WIN32)
-  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
-  install(FILES CHANGELOG DESTINATION . RENAME CHANGELOG.txt)
+  # I testi dello zip con i fine riga di Windows, che lì ogni programma sa leggere.
+  foreach(testo LICENSE CHANGELOG windows/LEGGIMI.txt)
+    get_filename_component(nome ${testo} NAME_WE)
+    file(READ ${PROJECT_SOURCE_DIR}/${testo} contenuto)
+    string(REPLACE "\n" "\r\n" contenuto "${contenuto}")
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${nome}.txt "${contenuto}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${testo})
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${nome}.txt DESTINATION .)
+  endforeach()
 else()
   # Il file dei diritti e il registro delle modifiche dove li cerca Debian.
   configure_file(cmake/copyright.in copyright @ONLY)

@@ -31,10 +31,6 @@ endif()
 set(CMAKE_CXX_COMPILER "${avvolti}/c++")
 set(CMAKE_AR "${avvolti}/ar" CACHE FILEPATH "")
 set(CMAKE_RANLIB "${avvolti}/ranlib" CACHE FILEPATH "")
-# Zig compila musl, libc++ e il resto per ogni bersaglio e ogni livello di
-# ottimizzazione, minuti ogni volta: le prove della configurazione si fermano alla
-# compilazione, e solo il programma si collega.
-set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 # Nessuna ricerca di librerie o intestazioni del sistema che compila.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -68,6 +68,13 @@ void SvuotaUscita()
     accodati = 0;
 }
 
+// La risposta finita a ingresso[consumati] è presa: ciò che segue è ancora da usare.
+void Presa()
+{
+    fineRisposta = consumati;
+    portati = 0;
+}
+
 // Porta nel buffer i byte seguenti dell'ingresso; false se non ce ne sono più.
 bool RiempiIngresso()
 {
@@ -84,10 +91,9 @@ bool RiempiIngresso()
         if (quanti < 0)
             erroreLettura = errno;
         esaurito = true;
-        // Ciò che l'ingresso ha dato fin qui è usato tutto, anche gli spazi in fondo
-        // e una parola troncata da un errore: nulla da restituire.
-        fineRisposta = letti;
-        portati = 0;
+        // Il blocco è finito, e ciò che l'ingresso ha dato è usato tutto, anche gli
+        // spazi in fondo e una parola troncata da un errore: nulla da restituire.
+        Presa();
         return false;
     }
     portati += letti - fineRisposta;
@@ -95,13 +101,6 @@ bool RiempiIngresso()
     letti = static_cast<std::size_t>(quanti);
     MettiSentinelle();
     return true;
-}
-
-// La risposta finita a ingresso[consumati] è presa: ciò che segue è ancora da usare.
-void Presa()
-{
-    fineRisposta = consumati;
-    portati = 0;
 }
 
 bool SaltaSpazi()

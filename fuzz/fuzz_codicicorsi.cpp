@@ -36,38 +36,15 @@ bool Parola(const std::string &testo)
     return true;
 }
 
-// Dove finisce l'immissione, rifatto qui per conto proprio: subito dopo la
-// descrizione "*", o alla fine dell'ingresso.
-std::size_t FineImmissione(std::string_view ingresso)
-{
-    std::size_t i = 0;
-    int campo = 0; // 0 descrizione, 1 anno, 2 cognome
-    for (;;) {
-        while (i < ingresso.size() && Spazio(ingresso[i]))
-            ++i;
-        if (i == ingresso.size())
-            return i;
-        if (campo == 1) {
-            ++i;
-            campo = 2;
-            continue;
-        }
-        const std::size_t inizio = i;
-        while (i < ingresso.size() && !Spazio(ingresso[i]))
-            ++i;
-        if (campo == 0 && ingresso.substr(inizio, i - inizio) == "*")
-            return i;
-        campo = campo == 0 ? 1 : 0;
-    }
-}
-
-// Dove finisce ogni risposta, nell'ordine, fino all'asterisco compreso; prima di
-// tutte, 0: nessuna risposta presa.
-std::vector<std::size_t> FiniRisposte(std::string_view ingresso)
+// Dove finisce ogni risposta, rifatto qui per conto proprio: nell'ordine, fino alla
+// descrizione "*" compresa o alla fine dell'ingresso; prima di tutte, 0 (nessuna
+// risposta presa). Asterisco dice se l'immissione è finita con "*".
+std::vector<std::size_t> FiniRisposte(std::string_view ingresso, bool &asterisco)
 {
     std::vector<std::size_t> fini{0};
     std::size_t i = 0;
-    int campo = 0;
+    int campo = 0; // 0 descrizione, 1 anno, 2 cognome
+    asterisco = false;
     for (;;) {
         while (i < ingresso.size() && Spazio(ingresso[i]))
             ++i;
@@ -80,10 +57,20 @@ std::vector<std::size_t> FiniRisposte(std::string_view ingresso)
             while (i < ingresso.size() && !Spazio(ingresso[i]))
                 ++i;
         fini.push_back(i);
-        if (campo == 0 && ingresso.substr(inizio, i - inizio) == "*")
+        if (campo == 0 && ingresso.substr(inizio, i - inizio) == "*") {
+            asterisco = true;
             return fini;
+        }
         campo = (campo + 1) % 3;
     }
+}
+
+// Dove finisce l'immissione: subito dopo la descrizione "*", o alla fine dell'ingresso.
+std::size_t FineImmissione(std::string_view ingresso)
+{
+    bool asterisco;
+    const std::vector<std::size_t> fini = FiniRisposte(ingresso, asterisco);
+    return asterisco ? fini.back() : ingresso.size();
 }
 
 // Quante domande intere fanno il testo, se è fatto soltanto di domande nell'ordine
@@ -126,7 +113,8 @@ void VerificaUscitaPiena(const CanaleInMemoria &canale, const EsitoInMemoria &in
     std::size_t ripresa = FineImmissione(canale.ingresso);
     if (tentata.find(intestazione) == std::string::npos) {
         const int domande = DomandeIntere(tentata);
-        const std::vector<std::size_t> fini = FiniRisposte(canale.ingresso);
+        bool asterisco;
+        const std::vector<std::size_t> fini = FiniRisposte(canale.ingresso, asterisco);
         Verifica(domande >= 1 && static_cast<std::size_t>(domande) <= fini.size(),
                  "l'uscita fallita prima di una lettura è fatta di domande intere");
         ripresa = fini[static_cast<std::size_t>(domande) - 1];

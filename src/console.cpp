@@ -91,9 +91,11 @@ bool RiempiIngresso()
         if (quanti < 0)
             erroreLettura = errno;
         esaurito = true;
-        // Il blocco è finito, e ciò che l'ingresso ha dato è usato tutto, anche gli
-        // spazi in fondo e una parola troncata da un errore: nulla da restituire.
-        Presa();
+        // Ciò che l'ingresso ha dato è usato tutto, anche gli spazi in fondo (il salto
+        // degli spazi può essere andato oltre la sentinella) e una parola troncata da
+        // un errore: nulla da restituire.
+        fineRisposta = letti;
+        portati = 0;
         return false;
     }
     portati += letti - fineRisposta;

@@ -66,6 +66,8 @@ const CasoDaFile casiDaFile[] = {
     {"asterisco oltre i primi 64 KiB", Ripeti("Fisica 2 Bianchi\n", 10000) + "*\n" + Ripeti("resto\n", 20000),
      Domande(10000) + Elenco(Ripeti("Fis2Bia\n", 10000)), "\n" + Ripeti("resto\n", 20000)},
     {"nessun asterisco", "Fisica 2 Bianchi", Domande(1) + Elenco("Fis2Bia\n"), ""},
+    // Gli spazi in fondo sono usati: la posizione resta alla fine del file, non oltre.
+    {"nessun asterisco, spazi in fondo", "Fisica 2 Bianchi \n \n", Domande(1) + Elenco("Fis2Bia\n"), ""},
     // Un file sparso: solo le posizioni a 64 bit, anche su un sistema a 32 bit, ci arrivano.
     {"oltre i 4 GiB", "Fisica 2 Bianchi * Analisi 1 Rossi\n", Domande(1) + Elenco("Fis2Bia\n"),
      " Analisi 1 Rossi\n", (off_t{4} << 30) + 12345},
@@ -80,6 +82,9 @@ TEST(IngressoDaFile, CioCheSegueLAsteriscoRestaDaLeggere)
         const Esito esito = Esegui(avvio);
         EXPECT_EQ(esito.uscita, ComeScritto(caso.uscita)) << caso.nome;
         EXPECT_EQ(esito.stato, 0) << caso.nome << ": " << Descrivi(esito);
+        EXPECT_EQ(lseek(file.Descrittore(), 0, SEEK_CUR),
+                  caso.inizio + static_cast<off_t>(caso.contenuto.size() - caso.resto.size()))
+            << caso.nome;
         std::string resto(caso.contenuto.size() + 1, '\0');
         const ssize_t letti = read(file.Descrittore(), resto.data(), resto.size());
         resto.resize(letti > 0 ? static_cast<std::size_t>(letti) : 0);

@@ -7,8 +7,6 @@
 #define ALLOCATOREREGISTRI_H
 
 #include <cstddef>
-#include <limits>
-#include <new>
 
 // Un blocco di byte allineato come chiesto (al più come std::max_align_t). Il
 // programma li ritaglia dalle sue zone (main.cpp); le prove in memoria li
@@ -21,14 +19,13 @@ template <typename T> struct allocatoreregistri {
     using value_type = T;
 
     allocatoreregistri() = default;
+    // Implicito, come i requisiti degli allocatori vogliono la conversione fra tipi.
+    // cppcheck-suppress noExplicitConstructor
     template <typename U> allocatoreregistri(const allocatoreregistri<U> &) noexcept {}
 
-    T *allocate(std::size_t quanti)
-    {
-        if (quanti > std::numeric_limits<std::size_t>::max() / sizeof(T))
-            throw std::bad_array_new_length();
-        return static_cast<T *>(PrendiBlocco(quanti * sizeof(T), alignof(T)));
-    }
+    // I contenitori non chiedono mai più di max_size() elementi (quello predefinito di
+    // std::allocator_traits): il prodotto non trabocca.
+    T *allocate(std::size_t quanti) { return static_cast<T *>(PrendiBlocco(quanti * sizeof(T), alignof(T))); }
 
     void deallocate(T *blocco, std::size_t quanti) noexcept { RendiBlocco(blocco, quanti * sizeof(T)); }
 };

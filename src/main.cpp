@@ -5,6 +5,7 @@
 #include "codicicorsi.h"
 #include "console.h"
 #include "memoriaregistri.h"
+#include "sistema.h"
 
 // Creati in quest'ordine e distrutti all'inverso, codici per primo; la memoria
 // dei loro nodi è creata prima di entrambi e rilasciata dopo. L'ordine è certo
@@ -27,6 +28,7 @@ namespace
 [[noreturn]] void MemoriaEsaurita()
 {
     ChiudiConsole("memoria esaurita");
+    TrattieniFinestra();
     std::_Exit(EXIT_FAILURE);
 }
 
@@ -41,5 +43,7 @@ int main()
     for (const corso &c : daticorsi)
         CreaCodice(c);
     VisualizzaCodici();
-    return ChiudiConsole() ? EXIT_SUCCESS : EXIT_FAILURE;
+    const bool riuscita = ChiudiConsole();
+    TrattieniFinestra();
+    return riuscita ? EXIT_SUCCESS : EXIT_FAILURE;
 }

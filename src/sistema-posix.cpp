@@ -78,3 +78,6 @@ bool UscitaTerminale() { return isatty(STDOUT_FILENO) == 1; }
 
 // Se fallisce, non resta nessun altro posto dove dirlo.
 void ScriviErrore(const char *testo, std::size_t quanti) { ScriviTutto(STDERR_FILENO, testo, quanti); }
+
+// Il terminale resta aperto dopo il programma: nulla da trattenere.
+void TrattieniFinestra() {}

@@ -31,6 +31,12 @@ const bool binario = [] {
 
 bool chiusoDaCtrlZ = false;
 
+// Guardato all'avvio: alla fine la chiusura dello standard output ne chiude l'handle.
+const bool uscitaAllaConsole = [] {
+    DWORD modo = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &modo) != 0;
+}();
+
 unsigned int AlPiuIntMax(std::size_t quanti)
 {
     return static_cast<unsigned int>(std::min<std::size_t>(quanti, INT_MAX));
@@ -130,4 +136,28 @@ void ScriviErrore(const char *testo, std::size_t quanti)
         return;
     }
     ScriviTutto(2, testo, quanti);
+}
+
+// La console si chiude con l'ultimo processo che vi è attaccato: se è solo questo, e
+// i codici vi sono stati scritti, la finestra si chiuderebbe con loro. Avviato da
+// cmd o da PowerShell la console è condivisa, e su pipe o file non c'è: nulla cambia.
+void TrattieniFinestra()
+{
+    DWORD processi[2];
+    if (!uscitaAllaConsole || GetConsoleProcessList(processi, 2) != 1)
+        return;
+    const HANDLE console =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
+    if (console == INVALID_HANDLE_VALUE)
+        return;
+    // Solo un Invio battuto dopo la domanda chiude la finestra, non uno battuto prima.
+    FlushConsoleInputBuffer(console);
+    const char invito[] = "Premere Invio per chiudere la finestra.\n";
+    ScriviErrore(invito, sizeof invito - 1);
+    // Una riga, Ctrl-Z o una console che non si legge più: in ogni caso l'attesa finisce.
+    char riga[256];
+    DWORD letti = 0;
+    ReadFile(console, riga, sizeof riga, &letti, nullptr);
+    CloseHandle(console);
 }

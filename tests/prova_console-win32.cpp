@@ -1,7 +1,8 @@
 // Il programma per Windows alla console, come lo usa una persona: i tasti entrano
 // nella console con WriteConsoleInputW, lo schermo si rilegge con
 // ReadConsoleOutputCharacterW. Ogni caso avvia il programma da capo sulla stessa
-// console, a schermo pulito.
+// console, a schermo pulito. Nei casi della finestra la prova si stacca dalla
+// console, dove il programma resta solo come quando lo si apre da Esplora risorse.
 //
 //   prova_console CODICICORSI.EXE FILE-DEL-RESOCONTO
 //
@@ -18,6 +19,17 @@ namespace
 
 HANDLE ingresso;
 HANDLE uscita;
+
+// Le due facce della console attaccata, ereditabili dal programma.
+bool ApriConsole()
+{
+    SECURITY_ATTRIBUTES ereditabile{sizeof ereditabile, nullptr, TRUE};
+    ingresso = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           &ereditabile, OPEN_EXISTING, 0, nullptr);
+    uscita = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         &ereditabile, OPEN_EXISTING, 0, nullptr);
+    return ingresso != INVALID_HANDLE_VALUE && uscita != INVALID_HANDLE_VALUE;
+}
 
 // Il tasto di ogni carattere premuto e rilasciato: Invio per '\r', Ctrl-Z per 26.
 void Batti(const std::wstring &tasti)
@@ -218,21 +230,127 @@ std::string Recita(const wchar_t *programma, const Caso &caso)
     return testo;
 }
 
+// Alla fine, la finestra: il catalogo arriva da una pipe, l'elenco va alla console e
+// lo standard error su una pipe della prova, da cui si legge la domanda senza
+// essere attaccati alla console (attaccarsi cambierebbe ciò che si prova).
+struct CasoFinestra {
+    const char *nome;
+    bool solo;          // la prova si stacca: il programma è l'unico sulla console
+    std::wstring tasti; // battuti alla domanda, quando c'è
+};
+
+const std::string domandaFinestra = "Premere Invio per chiudere la finestra.\r\n";
+
+const CasoFinestra casiFinestra[] = {
+    // Avviato da cmd o da un'altra console condivisa: finisce con l'elenco, senza domande.
+    {"console condivisa: nessuna attesa", false, L""},
+    {"console solo sua: l'elenco resta fino a Invio", true, L"\r"},
+    {"console solo sua: Ctrl-Z chiude l'attesa", true, L"\x1a\r"},
+};
+
+// Ciò che arriva sulla pipe fino alla fine di una riga, o finché il programma non
+// finisce, al più per cinque secondi.
+std::string RigaDa(HANDLE pipe, HANDLE processo)
+{
+    std::string ricevuto;
+    for (int i = 0; i < 250 && ricevuto.find('\n') == std::string::npos; ++i) {
+        DWORD disponibili = 0;
+        if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &disponibili, nullptr))
+            break; // chiusa: il programma è finito
+        if (disponibili == 0) {
+            if (WaitForSingleObject(processo, 20) == WAIT_OBJECT_0 &&
+                (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &disponibili, nullptr) || disponibili == 0))
+                break;
+            continue;
+        }
+        char parte[256];
+        DWORD letti = 0;
+        if (!ReadFile(pipe, parte, sizeof parte, &letti, nullptr))
+            break;
+        ricevuto.append(parte, letti);
+    }
+    return ricevuto;
+}
+
+std::string Congeda(const wchar_t *programma, const CasoFinestra &caso)
+{
+    PulisciSchermo();
+    FlushConsoleInputBuffer(ingresso);
+    SECURITY_ATTRIBUTES ereditabile{sizeof ereditabile, nullptr, TRUE};
+    HANDLE catalogo = nullptr, scritturaCatalogo = nullptr, errori = nullptr, scritturaErrori = nullptr;
+    CreatePipe(&catalogo, &scritturaCatalogo, &ereditabile, 0);
+    CreatePipe(&errori, &scritturaErrori, &ereditabile, 0);
+    SetHandleInformation(scritturaCatalogo, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errori, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW avvio{};
+    avvio.cb = sizeof avvio;
+    avvio.dwFlags = STARTF_USESTDHANDLES;
+    avvio.hStdInput = catalogo;
+    avvio.hStdOutput = uscita;
+    avvio.hStdError = scritturaErrori;
+    PROCESS_INFORMATION processo{};
+    std::wstring comando = std::wstring(L"\"") + programma + L"\"";
+    const bool partito = CreateProcessW(programma, comando.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &avvio, &processo) != 0;
+    CloseHandle(catalogo);
+    CloseHandle(scritturaErrori);
+    if (!partito)
+        return "il programma non parte: errore " + std::to_string(GetLastError());
+    std::string problema;
+    // Staccarsi solo quando il programma è già sulla console: da solo la tiene aperta.
+    if (!Attendi(descrizione))
+        problema = "la prima domanda non arriva";
+    else if (caso.solo) {
+        // Un Invio battuto prima della domanda (qui, prima dell'elenco) non la salta.
+        Batti(L"\r");
+        FreeConsole();
+    }
+    const char risposte[] = "Fisica 2 Bianchi *\n";
+    DWORD scritti = 0;
+    WriteFile(scritturaCatalogo, risposte, sizeof risposte - 1, &scritti, nullptr);
+    CloseHandle(scritturaCatalogo);
+    const std::string domanda = RigaDa(errori, processo.hProcess);
+    if (problema.empty() && domanda != (caso.solo ? domandaFinestra : ""))
+        problema = "sullo standard error \"" + domanda + "\"";
+    if (problema.empty() && caso.solo && WaitForSingleObject(processo.hProcess, 300) != WAIT_TIMEOUT)
+        problema = "il programma è finito senza attendere Invio";
+    // Un programma già finito ha chiuso la console con sé: non c'è dove riattaccarsi.
+    if (caso.solo && (AttachConsole(processo.dwProcessId) == 0 || !ApriConsole()))
+        return (problema.empty() ? "" : problema + "; ") + "la prova non si riattacca alla console";
+    // Ciò che la finestra mostra mentre attende: l'elenco intero.
+    const std::vector<std::wstring> schermo = Schermo();
+    const std::vector<std::wstring> finali = {
+        L"Descrizione del corso (*=fine): Anno del corso (1-3): Cognome del docente: Altra descrizione "
+        L"(*=fine): " +
+            intestazione,
+        L"Fis2Bia", L""};
+    if (problema.empty() && !std::equal(finali.begin(), finali.end(), schermo.begin(), schermo.end()))
+        problema = "sullo schermo \"" + Utf8(schermo.empty() ? L"" : schermo[0]) + "\" e " +
+                   std::to_string(schermo.size()) + " righe";
+    if (caso.solo)
+        Batti(caso.tasti);
+    DWORD stato = STILL_ACTIVE;
+    if (WaitForSingleObject(processo.hProcess, 10000) != WAIT_OBJECT_0)
+        TerminateProcess(processo.hProcess, 99);
+    GetExitCodeProcess(processo.hProcess, &stato);
+    CloseHandle(processo.hThread);
+    CloseHandle(processo.hProcess);
+    CloseHandle(errori);
+    if (problema.empty() && stato != 0)
+        problema = "stato " + std::to_string(stato);
+    return problema;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
 {
     if (argc != 3)
         return 2;
-    SECURITY_ATTRIBUTES ereditabile{sizeof ereditabile, nullptr, TRUE};
-    ingresso = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           &ereditabile, OPEN_EXISTING, 0, nullptr);
-    uscita = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         &ereditabile, OPEN_EXISTING, 0, nullptr);
     FILE *resoconto = _wfopen(argv[2], L"w");
     if (resoconto == nullptr)
         return 2;
-    if (ingresso == INVALID_HANDLE_VALUE || uscita == INVALID_HANDLE_VALUE) {
+    if (!ApriConsole()) {
         std::fputs("nessuna console: va eseguito da Wine su uno pseudo-terminale\n", resoconto);
         std::fclose(resoconto);
         return 1;
@@ -240,11 +358,14 @@ int wmain(int argc, wchar_t **argv)
     // Come la trova chi apre una console: righe intere, con eco.
     SetConsoleMode(ingresso, ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT);
     int falliti = 0;
-    for (const Caso &caso : casi) {
-        const std::string problema = Recita(argv[1], caso);
-        std::fprintf(resoconto, "%s: %s\n", caso.nome, problema.empty() ? "ok" : problema.c_str());
+    const auto Conta = [&](const char *nome, const std::string &problema) {
+        std::fprintf(resoconto, "%s: %s\n", nome, problema.empty() ? "ok" : problema.c_str());
         falliti += problema.empty() ? 0 : 1;
-    }
+    };
+    for (const Caso &caso : casi)
+        Conta(caso.nome, Recita(argv[1], caso));
+    for (const CasoFinestra &caso : casiFinestra)
+        Conta(caso.nome, Congeda(argv[1], caso));
     std::fclose(resoconto);
     return falliti == 0 ? 0 : 1;
 }

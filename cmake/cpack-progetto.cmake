@@ -1,11 +1,11 @@
 # Letto da cpack per ogni pacchetto. L'archivio dei sorgenti ha la sua cartella in
 # cima; il .deb e l'archivio del programma hanno l'albero del sistema da /usr, lo zip
-# per Windows quello dell'installazione, senza cartella in cima.
+# e l'installatore per Windows quello dell'installazione, senza cartella in cima.
 if(CPACK_TOPLEVEL_TAG STREQUAL CPACK_SOURCE_TOPLEVEL_TAG)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-  if(NOT CPACK_GENERATOR STREQUAL "ZIP")
+  if(NOT CPACK_GENERATOR MATCHES "^(ZIP|NSIS)$")
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   endif()
 endif()

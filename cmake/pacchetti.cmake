@@ -1,5 +1,6 @@
 # I pacchetti, con CPack: cmake --workflow --preset pacchetti dà il .deb, l'archivio
-# del programma e quello dei sorgenti; cmake --workflow --preset windows lo zip.
+# del programma e quello dei sorgenti; cmake --workflow --preset windows lo zip e
+# l'installatore.
 if(WIN32)
   # I testi dello zip con i fine riga di Windows, che lì ogni programma sa leggere.
   foreach(testo LICENSE CHANGELOG windows/LEGGIMI.txt)
@@ -34,7 +35,30 @@ output e dice gli errori sullo standard error.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
-  set(CPACK_GENERATOR ZIP)
+  set(CPACK_GENERATOR "ZIP;NSIS")
+  # L'installatore, fatto da makensis (su Debian: nsis): il programma in
+  # Programmi\codicicorsi, una voce nel menu Start che lo apre (alla fine la
+  # finestra attende Invio), il disinstallatore fra i programmi del sistema, la
+  # licenza da accettare. Il PATH resta com'è: il codice di CPack che lo cambia
+  # riscrive da capo un PATH più lungo di quanto NSIS sa leggere.
+  set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt)
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY ${PROJECT_NAME})
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${PROJECT_NAME})
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  # Il nome della cartella del menu Start e della voce fra i programmi installati,
+  # senza la versione, che lì ha un campo suo: un aggiornamento li ritrova uguali.
+  set(CPACK_NSIS_PACKAGE_NAME ${PROJECT_NAME})
+  set(CPACK_NSIS_DISPLAY_NAME ${PROJECT_NAME})
+  set(CPACK_NSIS_INSTALLED_ICON_NAME bin\\${PROJECT_NAME}.exe)
+  set(CPACK_PACKAGE_EXECUTABLES ${PROJECT_NAME} ${PROJECT_NAME})
+  set(CPACK_NSIS_MENU_LINKS LEGGIMI.txt "Leggimi")
+  set(CPACK_NSIS_MODIFY_PATH OFF)
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  # Un installatore a 64 bit e Unicode: makensis li fa a 32 bit se non glielo si
+  # dice, e un Windows senza il sottosistema a 32 bit (come il Wine di Debian) non
+  # li avvia. La riga entra in cima allo script di CPack; come argomento di makensis
+  # (CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS) lo spazio la spezzerebbe in due.
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 else()
   set(CPACK_GENERATOR "DEB;TGZ")
 endif()

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "errori.h"
 #include "sistema.h"
 
 char bufferuscita::byte[capienza];
@@ -25,19 +26,25 @@ constexpr std::size_t capienza = bufferuscita::capienza;
 // anche leggere otto byte alla volta fino alla prima.
 constexpr std::size_t margine = 8;
 char ingresso[capienza + margine];
-std::size_t consumati = 0; // ingresso[consumati, letti) è ancora da usare
-std::size_t letti = 0;
-bool esaurito = false; // fine o errore: il sistema non viene più interrogato
-int erroreLettura = 0;
-// Dove finisce l'ultima risposta presa: ingresso[fineRisposta] nel blocco corrente,
-// più i byte letti dopo di essa nei blocchi precedenti (spazi saltati, l'inizio di
-// una parola), che alla chiusura tornano all'ingresso con il resto del blocco.
-std::size_t fineRisposta = 0;
-std::size_t portati = 0;
-std::size_t nonPresi = 0; // tolti dal blocco corrente quando una scrittura è fallita
 
-int erroreScrittura = 0; // dopo il primo errore l'uscita viene scartata
-int terminale = -1;      // ancora da chiedere al sistema
+// Lo stato della console dal primo uso alla chiusura, che lo riporta tutto insieme a
+// quello iniziale: così le prove in memoria ripartono da capo a ogni sessione.
+struct StatoConsole {
+    std::size_t consumati = 0; // ingresso[consumati, letti) è ancora da usare
+    std::size_t letti = 0;
+    bool esaurito = false; // fine o errore: il sistema non viene più interrogato
+    int erroreLettura = 0;
+    // Dove finisce l'ultima risposta presa: ingresso[fineRisposta] nel blocco corrente,
+    // più i byte letti dopo di essa nei blocchi precedenti (spazi saltati, l'inizio di
+    // una parola), che alla chiusura tornano all'ingresso con il resto del blocco.
+    std::size_t fineRisposta = 0;
+    std::size_t portati = 0;
+    std::size_t nonPresi = 0; // tolti dal blocco corrente da FermaIngresso
+    int erroreScrittura = 0;  // dopo il primo errore l'uscita viene scartata
+    int terminale = -1;       // ancora da chiedere al sistema
+};
+
+StatoConsole stato;
 
 // Gli unici sei spazi, in qualunque localizzazione: blank, \t, \n, \v, \f, \r,
 // cioè i bit 32 e da 9 a 13 della maschera; un solo salto invece di tre.
@@ -49,21 +56,26 @@ bool Spazio(char c)
 
 void MettiSentinelle()
 {
-    ingresso[letti] = ' ';
-    ingresso[letti + 1] = '.';
+    ingresso[stato.letti] = ' ';
+    ingresso[stato.letti + 1] = '.';
+}
+
+// Dopo una scrittura fallita il dialogo non prende più risposte, nemmeno fra i byte
+// già letti: la prossima risposta trova il blocco finito, e alla chiusura quei byte
+// tornano all'ingresso. Costa meno di un controllo a ogni risposta, il 3% delle
+// istruzioni di un catalogo.
+void FermaIngresso()
+{
+    stato.nonPresi = stato.letti - stato.consumati;
+    stato.letti = stato.consumati;
+    MettiSentinelle();
 }
 
 void SvuotaUscita()
 {
-    if (accodati > 0 && erroreScrittura == 0 && !ScriviUscita(bufferuscita::byte, accodati)) {
-        erroreScrittura = errno;
-        // Da qui il dialogo non prende più risposte, nemmeno fra i byte già letti: la
-        // prossima lettura trova il buffer finito, e quei byte tornano all'ingresso.
-        if (consumati < letti) {
-            nonPresi = letti - consumati;
-            letti = consumati;
-            MettiSentinelle();
-        }
+    if (accodati > 0 && stato.erroreScrittura == 0 && !ScriviUscita(bufferuscita::byte, accodati)) {
+        stato.erroreScrittura = errno;
+        FermaIngresso();
     }
     accodati = 0;
 }
@@ -71,36 +83,36 @@ void SvuotaUscita()
 // La risposta finita a ingresso[consumati] è presa: ciò che segue è ancora da usare.
 void Presa()
 {
-    fineRisposta = consumati;
-    portati = 0;
+    stato.fineRisposta = stato.consumati;
+    stato.portati = 0;
 }
 
 // Porta nel buffer i byte seguenti dell'ingresso; false se non ce ne sono più.
 bool RiempiIngresso()
 {
-    if (esaurito)
+    if (stato.esaurito)
         return false;
     SvuotaUscita();
     // Un dialogo di cui non si vedono le domande non prosegue.
-    if (erroreScrittura != 0) {
-        esaurito = true;
+    if (stato.erroreScrittura != 0) {
+        stato.esaurito = true;
         return false;
     }
     const long quanti = LeggiIngresso(ingresso, capienza);
     if (quanti <= 0) {
         if (quanti < 0)
-            erroreLettura = errno;
-        esaurito = true;
+            stato.erroreLettura = errno;
+        stato.esaurito = true;
         // Ciò che l'ingresso ha dato è usato tutto, anche gli spazi in fondo (il salto
         // degli spazi può essere andato oltre la sentinella) e una parola troncata da
         // un errore: nulla da restituire.
-        fineRisposta = letti;
-        portati = 0;
+        stato.fineRisposta = stato.letti;
+        stato.portati = 0;
         return false;
     }
-    portati += letti - fineRisposta;
-    fineRisposta = consumati = 0;
-    letti = static_cast<std::size_t>(quanti);
+    stato.portati += stato.letti - stato.fineRisposta;
+    stato.fineRisposta = stato.consumati = 0;
+    stato.letti = static_cast<std::size_t>(quanti);
     MettiSentinelle();
     return true;
 }
@@ -108,9 +120,9 @@ bool RiempiIngresso()
 bool SaltaSpazi()
 {
     for (;;) {
-        while (Spazio(ingresso[consumati]))
-            ++consumati;
-        if (consumati < letti)
+        while (Spazio(ingresso[stato.consumati]))
+            ++stato.consumati;
+        if (stato.consumati < stato.letti)
             return true;
         if (!RiempiIngresso())
             return false;
@@ -180,14 +192,14 @@ bool LeggiParola(std::string &parola)
         return false;
     parola.clear();
     do {
-        const std::size_t fine = FineParola(consumati);
-        parola.append(ingresso + consumati, fine - consumati);
-        consumati = fine;
+        const std::size_t fine = FineParola(stato.consumati);
+        parola.append(ingresso + stato.consumati, fine - stato.consumati);
+        stato.consumati = fine;
         // Arrivata alla sentinella, la parola può continuare nei byte seguenti.
-    } while (consumati == letti && RiempiIngresso());
+    } while (stato.consumati == stato.letti && RiempiIngresso());
     // Solo uno spazio o la fine dell'ingresso chiudono una parola; una lettura
     // fallita la lascia tronca, e una parola tronca non è una risposta.
-    if (consumati == letti && (erroreLettura != 0 || erroreScrittura != 0))
+    if (stato.consumati == stato.letti && (stato.erroreLettura != 0 || stato.erroreScrittura != 0))
         return false;
     Presa();
     return true;
@@ -197,7 +209,7 @@ bool LeggiCarattere(signed char &carattere)
 {
     if (!SaltaSpazi())
         return false;
-    carattere = static_cast<signed char>(ingresso[consumati++]);
+    carattere = static_cast<signed char>(ingresso[stato.consumati++]);
     Presa();
     return true;
 }
@@ -218,9 +230,9 @@ void ScriviRiga(std::string_view riga)
 {
     Scrivi(riga);
     Scrivi(fineRiga);
-    if (terminale < 0)
-        terminale = UscitaTerminale() ? 1 : 0;
-    if (terminale == 1)
+    if (stato.terminale < 0)
+        stato.terminale = UscitaTerminale() ? 1 : 0;
+    if (stato.terminale == 1)
         SvuotaUscita();
 }
 
@@ -229,28 +241,26 @@ bool ChiudiConsole(const char *fermata)
     // Ciò che segue l'ultima risposta presa resta a chi legge l'ingresso dopo il
     // programma, dove l'ingresso si può riposizionare (un file); da una pipe non
     // torna indietro.
-    const std::size_t nonUsati = portati + (letti - fineRisposta) + nonPresi;
+    const std::size_t nonUsati = stato.portati + (stato.letti - stato.fineRisposta) + stato.nonPresi;
     if (nonUsati > 0)
         RestituisciIngresso(nonUsati);
     // Le righe nell'ordine in cui gli errori sono capitati: una scrittura fallita
     // dopo la fermata (qui sotto, nell'inviare il resto) viene dopo di essa.
-    const int scritturaPrima = erroreScrittura;
+    const int scritturaPrima = stato.erroreScrittura;
     SvuotaUscita();
-    if (erroreScrittura == 0 && !ChiudiUscita())
-        erroreScrittura = errno;
-    if (erroreLettura != 0)
-        SegnalaErrore("errore di lettura dallo standard input", erroreLettura);
+    if (stato.erroreScrittura == 0 && !ChiudiUscita())
+        stato.erroreScrittura = errno;
+    if (stato.erroreLettura != 0)
+        SegnalaErrore("errore di lettura dallo standard input", stato.erroreLettura);
     if (scritturaPrima != 0)
         SegnalaErrore("errore di scrittura sullo standard output", scritturaPrima);
     if (fermata != nullptr)
         SegnalaErrore(fermata, 0);
-    if (scritturaPrima == 0 && erroreScrittura != 0)
-        SegnalaErrore("errore di scrittura sullo standard output", erroreScrittura);
-    const bool riuscita = erroreLettura == 0 && erroreScrittura == 0 && fermata == nullptr;
-    consumati = letti = accodati = fineRisposta = portati = nonPresi = 0;
+    if (scritturaPrima == 0 && stato.erroreScrittura != 0)
+        SegnalaErrore("errore di scrittura sullo standard output", stato.erroreScrittura);
+    const bool riuscita = stato.erroreLettura == 0 && stato.erroreScrittura == 0 && fermata == nullptr;
+    stato = StatoConsole{};
+    accodati = 0;
     MettiSentinelle();
-    esaurito = false;
-    erroreLettura = erroreScrittura = 0;
-    terminale = -1;
     return riuscita;
 }

@@ -42,9 +42,6 @@ inline void Scrivi(std::string_view testo)
 // Scrive il testo e un fine riga; se l'uscita è un terminale, la riga esce subito.
 void ScriviRiga(std::string_view riga);
 
-// "codicicorsi: causa: descrizione dell'errore" sullo standard error (codice 0: solo la causa).
-void SegnalaErrore(const char *causa, int codice);
-
 // Restituisce all'ingresso i byte letti dopo l'ultima risposta presa, invia il resto
 // dell'uscita e la chiude, segnala gli errori di lettura e di scrittura incontrati e
 // riporta la console allo stato iniziale. Non alloca memoria. Fermata, se c'è, è la

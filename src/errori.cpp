@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "console.h"
+#include "errori.h"
 #include "sistema.h"
 
 namespace
@@ -12,9 +12,9 @@ namespace
 // Ogni errore che POSIX nomina, più alcuni propri di Linux e dei BSD che read,
 // write e close possono dare; quelli che non tutti i sistemi hanno, solo dove ci sono
 // (FreeBSD e OpenBSD non hanno quelli degli stream, ENODATA, ENOSR, ENOSTR, ETIME).
-const char *DescriviErrore(int codice)
+const char *DescriviErrore(int numeroErrore)
 {
-    switch (codice) {
+    switch (numeroErrore) {
     case E2BIG: return "lista di argomenti troppo lunga";
     case EACCES: return "permesso negato";
     case EADDRINUSE: return "indirizzo già in uso";
@@ -141,18 +141,17 @@ const char *DescriviErrore(int codice)
 
 } // namespace
 
-// Compone la riga senza allocare memoria: serve anche quando la memoria è finita.
-void SegnalaErrore(const char *causa, int codice)
+void SegnalaErrore(const char *causa, int numeroErrore)
 {
     char riga[256];
     int lunghezza;
-    if (codice == 0)
+    if (numeroErrore == 0)
         lunghezza = std::snprintf(riga, sizeof riga, "codicicorsi: %s\n", causa);
-    else if (const char *descrizione = DescriviErrore(codice))
+    else if (const char *descrizione = DescriviErrore(numeroErrore))
         lunghezza = std::snprintf(riga, sizeof riga, "codicicorsi: %s: %s\n", causa, descrizione);
-    else // un codice che nessuno standard nomina
-        lunghezza =
-            std::snprintf(riga, sizeof riga, "codicicorsi: %s: errore di sistema n. %d\n", causa, codice);
+    else // un numero che nessuno standard nomina
+        lunghezza = std::snprintf(riga, sizeof riga, "codicicorsi: %s: errore di sistema n. %d\n", causa,
+                                  numeroErrore);
     if (lunghezza > 0)
         ScriviErrore(riga, std::min<std::size_t>(static_cast<std::size_t>(lunghezza), sizeof riga - 1));
 }

@@ -153,8 +153,8 @@ void TrattieniFinestra()
         return;
     // Solo un Invio battuto dopo la domanda chiude la finestra, non uno battuto prima.
     FlushConsoleInputBuffer(console);
-    const char invito[] = "Premere Invio per chiudere la finestra.\n";
-    ScriviErrore(invito, sizeof invito - 1);
+    const char invito[] = "Premere Invio per chiudere la finestra.\r\n";
+    ScriviTutto(2, invito, sizeof invito - 1);
     // Una riga, Ctrl-Z o una console che non si legge più: in ogni caso l'attesa finisce.
     char riga[256];
     DWORD letti = 0;

@@ -184,68 +184,144 @@ const bool sigpipeIgnorato = [] {
     return true;
 }();
 
+// Nel figlio, sul descrittore 0 già al suo posto.
+void PreparaIngresso(const Ingresso &ingresso)
+{
+    switch (ingresso.tipo) {
+    case Ingresso::Tipo::pipe: return;
+    case Ingresso::Tipo::file: Ridireziona(0, ingresso.file.c_str(), O_RDONLY); return;
+    case Ingresso::Tipo::descrittore:
+        if (dup2(ingresso.descrittore, 0) < 0)
+            _exit(126);
+        return;
+    case Ingresso::Tipo::socketNonConnesso: {
+        const int presa = socket(AF_INET, SOCK_STREAM, 0);
+        if (presa < 0 || dup2(presa, 0) < 0)
+            _exit(126);
+        return;
+    }
+    case Ingresso::Tipo::socketConScadenza: {
+        // L'altro estremo resta aperto nel programma: nessuna fine, solo la scadenza.
+        int coppia[2];
+        const timeval scadenza{0, 200000};
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, coppia) != 0 ||
+            setsockopt(coppia[0], SOL_SOCKET, SO_RCVTIMEO, &scadenza, sizeof scadenza) != 0 ||
+            dup2(coppia[0], 0) < 0)
+            _exit(126);
+        return;
+    }
+    case Ingresso::Tipo::chiuso: close(0); return;
+    }
+}
+
+// Nel figlio, sui descrittori 1 e 2 già al loro posto.
+void PreparaUscita(const Uscita &uscita)
+{
+    switch (uscita.tipo) {
+    case Uscita::Tipo::pipe:
+    case Uscita::Tipo::senzaLettore: return;
+    case Uscita::Tipo::pipeConErrori:
+    case Uscita::Tipo::quasiPiena: dup2(1, 2); return;
+    case Uscita::Tipo::file: Ridireziona(1, uscita.file.c_str(), O_WRONLY); return;
+    case Uscita::Tipo::chiusa: close(1); return;
+    }
+}
+
+// Il figlio che avvia il programma, con i tre descrittori dati come standard input,
+// output ed error, poi le scelte e i limiti dell'avvio.
+pid_t AvviaFiglio(const int standard[3], const Avvio &avvio)
+{
+    (void)sigpipeIgnorato;
+    const pid_t figlio = fork();
+    Controlla(figlio >= 0, "fork");
+    if (figlio != 0)
+        return figlio;
+    for (int i = 0; i < 3; ++i)
+        if (dup2(standard[i], i) < 0)
+            _exit(126);
+    PreparaIngresso(avvio.ingresso);
+    PreparaUscita(avvio.uscita);
+    Limita(RLIMIT_AS, avvio.limiteMemoria);
+    Limita(RLIMIT_FSIZE, avvio.limiteFile);
+    if (avvio.sigxfszIgnorato)
+        signal(SIGXFSZ, SIG_IGN); // resta ignorato nel programma avviato
+    AvviaProgramma(avvio.argomenti, avvio.prima);
+}
+
 } // namespace
+
+Ingresso Ingresso::DaFile(std::string nome)
+{
+    Ingresso ingresso;
+    ingresso.tipo = Tipo::file;
+    ingresso.file = std::move(nome);
+    return ingresso;
+}
+
+Ingresso Ingresso::DaDescrittore(int descrittore)
+{
+    Ingresso ingresso;
+    ingresso.tipo = Tipo::descrittore;
+    ingresso.descrittore = descrittore;
+    return ingresso;
+}
+
+Ingresso Ingresso::Di(Tipo tipo)
+{
+    Ingresso ingresso;
+    ingresso.tipo = tipo;
+    return ingresso;
+}
+
+Uscita Uscita::InFile(std::string nome)
+{
+    Uscita uscita;
+    uscita.tipo = Tipo::file;
+    uscita.file = std::move(nome);
+    return uscita;
+}
+
+Uscita Uscita::QuasiPiena(std::size_t spazio)
+{
+    Uscita uscita;
+    uscita.tipo = Tipo::quasiPiena;
+    uscita.spazio = spazio;
+    return uscita;
+}
+
+Uscita Uscita::Di(Tipo tipo)
+{
+    Uscita uscita;
+    uscita.tipo = tipo;
+    return uscita;
+}
 
 Esito Esegui(const Avvio &avvio)
 {
-    (void)sigpipeIgnorato;
     int in[2], out[2], err[2];
     ApriPipe(in);
     ApriPipe(out);
     ApriPipe(err);
-    const std::size_t riempimento = avvio.spazioUscita > 0 ? RiempiQuasi(out[1], avvio.spazioUscita) : 0;
-    const pid_t figlio = fork();
-    Controlla(figlio >= 0, "fork");
-    if (figlio == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        if (avvio.fileIngresso)
-            Ridireziona(0, avvio.fileIngresso, O_RDONLY);
-        if (avvio.descrittoreIngresso >= 0)
-            dup2(avvio.descrittoreIngresso, 0);
-        if (avvio.ingressoSocketNonConnesso) {
-            const int presa = socket(AF_INET, SOCK_STREAM, 0);
-            if (presa < 0 || dup2(presa, 0) < 0)
-                _exit(126);
-        }
-        if (avvio.ingressoConScadenza) {
-            // L'altro estremo resta aperto nel programma: nessuna fine, solo la scadenza.
-            int coppia[2];
-            const timeval scadenza{0, 200000};
-            if (socketpair(AF_UNIX, SOCK_STREAM, 0, coppia) != 0 ||
-                setsockopt(coppia[0], SOL_SOCKET, SO_RCVTIMEO, &scadenza, sizeof scadenza) != 0 ||
-                dup2(coppia[0], 0) < 0)
-                _exit(126);
-        }
-        if (avvio.fileUscita)
-            Ridireziona(1, avvio.fileUscita, O_WRONLY);
-        if (avvio.erroriSuUscita)
-            dup2(1, 2);
-        if (avvio.ingressoChiuso)
-            close(0);
-        if (avvio.uscitaChiusa)
-            close(1);
-        Limita(RLIMIT_AS, avvio.limiteMemoria);
-        Limita(RLIMIT_FSIZE, avvio.limiteFile);
-        if (avvio.sigxfszIgnorato)
-            signal(SIGXFSZ, SIG_IGN); // resta ignorato nel programma avviato
-        AvviaProgramma(avvio.argomenti, avvio.prima);
-    }
+    const std::size_t riempimento =
+        avvio.uscita.tipo == Uscita::Tipo::quasiPiena ? RiempiQuasi(out[1], avvio.uscita.spazio) : 0;
+    const int standard[3] = {in[0], out[1], err[1]};
+    const pid_t figlio = AvviaFiglio(standard, avvio);
     close(in[0]);
     close(out[1]);
     close(err[1]);
-    if (avvio.lettoreAssente) {
+    if (avvio.uscita.tipo == Uscita::Tipo::senzaLettore) {
         close(out[0]);
         out[0] = -1;
     }
     fcntl(in[1], F_SETFL, O_NONBLOCK);
 
+    // Solo una pipe ha un testo da mandare; per le altre scelte si chiude subito.
+    const std::string &testo = avvio.ingresso.testo;
     Esito esito;
     std::size_t inviati = 0;
     pollfd attese[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
     std::string *destinazioni[2] = {&esito.uscita, &esito.errori};
-    if (avvio.ingresso.empty()) {
+    if (avvio.ingresso.tipo != Ingresso::Tipo::pipe || testo.empty()) {
         close(in[1]);
         attese[2].fd = -1;
     }
@@ -286,11 +362,11 @@ Esito Esegui(const Avvio &avvio)
             }
         }
         if (attese[2].fd >= 0 && attese[2].revents != 0) {
-            const ssize_t n = write(in[1], avvio.ingresso.data() + inviati, avvio.ingresso.size() - inviati);
+            const ssize_t n = write(in[1], testo.data() + inviati, testo.size() - inviati);
             if (n > 0)
                 inviati += static_cast<std::size_t>(n);
             // Il programma può finire senza leggere tutto: allora la pipe si rompe.
-            if ((n < 0 && errno != EAGAIN && errno != EINTR) || inviati == avvio.ingresso.size()) {
+            if ((n < 0 && errno != EAGAIN && errno != EINTR) || inviati == testo.size()) {
                 close(in[1]);
                 attese[2].fd = -1;
             }
@@ -301,13 +377,6 @@ Esito Esegui(const Avvio &avvio)
             close(attesa.fd);
     esito.uscita.erase(0, std::min(riempimento, esito.uscita.size()));
     return RaccogliStato(figlio, std::move(esito), finito ? &stato : nullptr);
-}
-
-Esito Esegui(const std::string &ingresso)
-{
-    Avvio avvio;
-    avvio.ingresso = ingresso;
-    return Esegui(avvio);
 }
 
 FileTemporaneo::FileTemporaneo(const std::string &contenuto, off_t inizio)
@@ -354,7 +423,7 @@ std::string ComeScritto(std::string testo)
 std::string ProgrammaNonAvviabile()
 {
     // Un programma che parte scrive per prima cosa la prima domanda.
-    Esito esito = Esegui("*");
+    Esito esito = Esegui({"*"});
     if (!esito.uscita.empty() || esito.stato == 0)
         return "";
     while (!esito.errori.empty() && esito.errori.back() == '\n')
@@ -379,7 +448,6 @@ std::string Descrivi(const Esito &esito)
 
 Sessione::Sessione(Canale canale)
 {
-    (void)sigpipeIgnorato;
     if (canale == Canale::terminale) {
         int principale = -1;
         figlio = forkpty(&principale, nullptr, nullptr, nullptr);
@@ -400,14 +468,8 @@ Sessione::Sessione(Canale canale)
     ApriPipe(err);
     if (canale == Canale::pipeNonBloccante)
         Controlla(fcntl(in[0], F_SETFL, O_NONBLOCK) == 0, "fcntl");
-    figlio = fork();
-    Controlla(figlio >= 0, "fork");
-    if (figlio == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        AvviaProgramma({});
-    }
+    const int standard[3] = {in[0], out[1], err[1]};
+    figlio = AvviaFiglio(standard, Avvio{});
     close(in[0]);
     close(out[1]);
     close(err[1]);

@@ -6,28 +6,65 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
+// Da dove il programma legge: una sola scelta, che nel figlio prende il posto del
+// descrittore 0.
+struct Ingresso {
+    enum class Tipo {
+        pipe,              // testo, mandato su una pipe poi chiusa
+        file,              // il file che nomina file
+        descrittore,       // condiviso con la prova, che vi ritrova poi la posizione lasciata
+        socketNonConnesso, // leggerlo è un errore
+        socketConScadenza, // un socket senza dati, la cui ricezione scade in 200 ms
+        chiuso,
+    };
+    Tipo tipo = Tipo::pipe;
+    std::string testo;
+    std::string file;
+    int descrittore = -1;
+
+    Ingresso(std::string testo = "") : testo(std::move(testo)) {} // NOLINT: una pipe, come di solito
+    Ingresso(const char *testo) : testo(testo) {}                 // NOLINT
+    static Ingresso DaFile(std::string nome);
+    static Ingresso DaDescrittore(int descrittore);
+    static Ingresso Di(Tipo tipo);
+};
+
+// Dove vanno l'uscita e gli errori: una sola scelta, che nel figlio prende il posto
+// dei descrittori 1 e 2.
+struct Uscita {
+    enum class Tipo {
+        pipe,          // due pipe lette dalla prova, una per l'uscita e una per gli errori
+        pipeConErrori, // lo standard error sulla pipe dell'uscita, come 2>&1
+        // pipeConErrori non bloccante e già quasi piena, con solo tanti byte liberi
+        // quanti ne dice spazio; la prova comincia a leggerla dopo una pausa.
+        quasiPiena,
+        file, // il file che nomina file; gli errori su una pipe
+        chiusa,
+        senzaLettore, // la pipe dell'uscita non ha più chi la legge
+    };
+    Tipo tipo = Tipo::pipe;
+    std::string file;
+    std::size_t spazio = 0;
+
+    static Uscita InFile(std::string nome);
+    static Uscita QuasiPiena(std::size_t spazio);
+    static Uscita Di(Tipo tipo);
+};
+
 struct Avvio {
-    std::string ingresso; // mandato su una pipe, poi chiusa
+    Avvio(Ingresso ingresso = {}) : ingresso(std::move(ingresso)) {} // NOLINT: Esegui({"risposte"})
+
+    Ingresso ingresso;
+    Uscita uscita;
     std::vector<std::string> argomenti;
-    std::vector<std::string> prima;     // un comando che avvia il programma, per esempio strace
-    const char *fileIngresso = nullptr; // al posto della pipe
-    int descrittoreIngresso = -1;       // al posto della pipe, condiviso con la prova
-    bool ingressoSocketNonConnesso = false;
-    bool ingressoConScadenza = false; // un socket senza dati, la cui ricezione scade in 200 ms
-    const char *fileUscita = nullptr;
-    bool erroriSuUscita = false; // lo standard error sulla pipe dell'uscita, come 2>&1
-    bool ingressoChiuso = false;
-    bool uscitaChiusa = false;
-    bool lettoreAssente = false;          // la pipe dell'uscita non ha più chi la legge
+    std::vector<std::string> prima;       // un comando che avvia il programma, per esempio strace
     rlim_t limiteMemoria = RLIM_INFINITY; // spazio di indirizzamento del figlio
     rlim_t limiteFile = RLIM_INFINITY;    // misura massima di un file scritto dal figlio
     bool sigxfszIgnorato = false;         // oltre il limite, EFBIG invece del segnale
-    // Se non nullo: la pipe dell'uscita è non bloccante e già quasi piena, con solo
-    // tanti byte liberi, e la prova comincia a leggerla dopo una pausa.
-    std::size_t spazioUscita = 0;
-    int millisecondi = 20000; // poi il programma viene terminato, e lo stato lo dice
+    int millisecondi = 20000;             // poi il programma viene terminato, e lo stato lo dice
 };
 
 struct Esito {
@@ -38,9 +75,6 @@ struct Esito {
 };
 
 Esito Esegui(const Avvio &avvio);
-
-// Solo l'ingresso su una pipe, il resto come da un terminale qualunque.
-Esito Esegui(const std::string &ingresso);
 
 // Un file temporaneo, cancellato alla fine: vuoto, per l'uscita (Nome), o con il
 // contenuto dato a partire da una posizione, aperto e posizionato lì per

@@ -22,11 +22,19 @@ struct CasoDiErrore {
     std::string errori;
 };
 
-Avvio Con(void (*prepara)(Avvio &))
+// Un corso da una pipe e l'uscita data, o l'ingresso dato e l'uscita su una pipe.
+Avvio AvvioConUscita(Uscita uscita)
 {
     Avvio avvio;
     avvio.ingresso = "Fisica 2 Bianchi *\n";
-    prepara(avvio);
+    avvio.uscita = std::move(uscita);
+    return avvio;
+}
+
+Avvio AvvioConIngresso(Ingresso ingresso)
+{
+    Avvio avvio;
+    avvio.ingresso = std::move(ingresso);
     return avvio;
 }
 
@@ -47,23 +55,22 @@ int StatoDiUnProcessoFinito()
 #endif
 
 const CasoDiErrore casiDiErrore[] = {
-    {"uscita su /dev/full", Con([](Avvio &a) { a.fileUscita = "/dev/full"; }), "",
+    {"uscita su /dev/full", AvvioConUscita(Uscita::InFile("/dev/full")), "",
      scrittura + "spazio esaurito sul dispositivo\n"},
-    {"uscita chiusa", Con([](Avvio &a) { a.uscitaChiusa = true; }), "",
+    {"uscita chiusa", AvvioConUscita(Uscita::Di(Uscita::Tipo::chiusa)), "",
      scrittura + "descrittore di file non valido\n"},
-    {"ingresso chiuso", Con([](Avvio &a) { a.ingressoChiuso = true; }), primaDescrizione + intestazione,
-     lettura + "descrittore di file non valido\n"},
-    {"ingresso da una directory", Con([](Avvio &a) { a.fileIngresso = "/"; }),
-     primaDescrizione + intestazione, lettura + "è una directory\n"},
-    {"ingresso da un socket non connesso", Con([](Avvio &a) { a.ingressoSocketNonConnesso = true; }),
+    {"ingresso chiuso", AvvioConIngresso(Ingresso::Di(Ingresso::Tipo::chiuso)),
+     primaDescrizione + intestazione, lettura + "descrittore di file non valido\n"},
+    {"ingresso da una directory", AvvioConIngresso(Ingresso::DaFile("/")), primaDescrizione + intestazione,
+     lettura + "è una directory\n"},
+    {"ingresso da un socket non connesso", AvvioConIngresso(Ingresso::Di(Ingresso::Tipo::socketNonConnesso)),
      primaDescrizione + intestazione, lettura + "socket non connesso\n"},
     // La scadenza che chi ha dato il socket ha chiesto è un errore, non un'attesa senza fine.
-    {"ingresso con scadenza di ricezione", Con([](Avvio &a) { a.ingressoConScadenza = true; }),
+    {"ingresso con scadenza di ricezione", AvvioConIngresso(Ingresso::Di(Ingresso::Tipo::socketConScadenza)),
      primaDescrizione + intestazione, lettura + "risorsa temporaneamente non disponibile\n"},
 #ifdef __linux__
     // Una causa con un nome si dice per nome, non con il suo numero.
-    {"ingresso da un processo finito",
-     Con([](Avvio &a) { a.descrittoreIngresso = StatoDiUnProcessoFinito(); }),
+    {"ingresso da un processo finito", AvvioConIngresso(Ingresso::DaDescrittore(StatoDiUnProcessoFinito())),
      primaDescrizione + intestazione, lettura + "processo inesistente\n"},
 #endif
 };
@@ -86,17 +93,21 @@ const std::string memoriaEsaurita = "codicicorsi: memoria esaurita\n";
 
 const CasoDiErrore casiDiMemoria[] = {
     // Una parola senza fine: NUL è un carattere come gli altri.
-    {"parola senza fine in 256 MiB", Con([](Avvio &a) {
-         a.fileIngresso = "/dev/zero";
-         a.limiteMemoria = rlim_t{256} << 20;
-     }),
+    {"parola senza fine in 256 MiB",
+     [] {
+         Avvio avvio = AvvioConIngresso(Ingresso::DaFile("/dev/zero"));
+         avvio.limiteMemoria = rlim_t{256} << 20;
+         return avvio;
+     }(),
      primaDescrizione, memoriaEsaurita},
     // Troppi corsi per lo spazio concesso: la memoria finisce nei registri.
-    {"due milioni di corsi in 64 MiB", Con([](Avvio &a) {
-         a.ingresso = Ripeti("a 1 b\n", 2000000);
-         a.fileUscita = "/dev/null";
-         a.limiteMemoria = rlim_t{64} << 20;
-     }),
+    {"due milioni di corsi in 64 MiB",
+     [] {
+         Avvio avvio = AvvioConIngresso(Ripeti("a 1 b\n", 2000000));
+         avvio.uscita = Uscita::InFile("/dev/null");
+         avvio.limiteMemoria = rlim_t{64} << 20;
+         return avvio;
+     }(),
      "", memoriaEsaurita},
 };
 
@@ -151,8 +162,7 @@ TEST(Errori, OgniLimiteDiMemoria)
     const std::string intera = Domande(2) + Elenco("Fis2Bia\nIo3Re\n");
     bool partito = false;
     for (rlim_t kib = 1024; kib <= 16 * 1024; kib += 64) {
-        Avvio avvio;
-        avvio.ingresso = "Fisica 2 Bianchi Io 3 Re *";
+        Avvio avvio = AvvioConIngresso("Fisica 2 Bianchi Io 3 Re *");
         avvio.limiteMemoria = kib << 10;
         const Esito esito = Esegui(avvio);
         const std::string nome = std::to_string(kib) + " KiB: " + Descrivi(esito);
@@ -179,9 +189,8 @@ TEST(Errori, MemoriaEsauritaDettaPerUltima)
 #ifdef CODICICORSI_SANITIZZATO
     GTEST_SKIP() << "i sanitizzatori riservano più spazio di indirizzamento di quanto il limite ne conceda";
 #endif
-    Avvio avvio;
-    avvio.ingresso = Ripeti("a 1 b\n", 500000);
-    avvio.erroriSuUscita = true;
+    Avvio avvio = AvvioConIngresso(Ripeti("a 1 b\n", 500000));
+    avvio.uscita = Uscita::Di(Uscita::Tipo::pipeConErrori);
     avvio.limiteMemoria = rlim_t{16} << 20;
     const Esito esito = Esegui(avvio);
     EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
@@ -200,12 +209,10 @@ TEST(Errori, MemoriaEsauritaDettaPerUltima)
 TEST(Errori, DueErroriDueRighe)
 {
     FileTemporaneo uscita;
-    Avvio avvio = Con([](Avvio &a) {
-        a.fileIngresso = "/";
-        a.limiteFile = primaDescrizione.size();
-        a.sigxfszIgnorato = true;
-    });
-    avvio.fileUscita = uscita.Nome();
+    Avvio avvio = AvvioConIngresso(Ingresso::DaFile("/"));
+    avvio.uscita = Uscita::InFile(uscita.Nome());
+    avvio.limiteFile = primaDescrizione.size();
+    avvio.sigxfszIgnorato = true;
     const Esito esito = Esegui(avvio);
     EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
     EXPECT_EQ(esito.errori, lettura + "è una directory\n" + scrittura + "file troppo grande\n");
@@ -220,11 +227,8 @@ TEST(Errori, RigaDellErroreAttendeIlLettore)
 #ifndef F_GETPIPE_SZ
     GTEST_SKIP() << "la capienza di una pipe non si può chiedere";
 #endif
-    Avvio avvio = Con([](Avvio &a) {
-        a.fileIngresso = "/";
-        a.erroriSuUscita = true;
-    });
-    avvio.spazioUscita = primaDescrizione.size() + intestazione.size();
+    Avvio avvio = AvvioConIngresso(Ingresso::DaFile("/"));
+    avvio.uscita = Uscita::QuasiPiena(primaDescrizione.size() + intestazione.size());
     const Esito esito = Esegui(avvio);
     EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
     EXPECT_EQ(esito.uscita, primaDescrizione + intestazione + lettura + "è una directory\n");
@@ -248,7 +252,7 @@ TEST(Errori, ScrittureSenzaProgressi)
         {"ogni scrittura", "1+", ""},
     };
     for (const auto &caso : casi) {
-        Avvio avvio = Con([](Avvio &) {});
+        Avvio avvio = AvvioConUscita(Uscita{});
         avvio.prima = {"strace",
                        "-f",
                        "-qq",
@@ -263,47 +267,11 @@ TEST(Errori, ScrittureSenzaProgressi)
     }
 }
 
-// Quando la scrittura fallisce a metà di un blocco di risposte già letto, il dialogo
-// non prende più risposte: da un file, ciò che segue l'ultima presa resta da leggere.
-TEST(Errori, ScritturaFallitaLasciaIlRestoDaLeggere)
-{
-    constexpr std::size_t bufferUscita = std::size_t{1} << 16; // come nel programma
-    constexpr std::size_t limite = 100000;                     // fra la seconda e la terza uscita del buffer
-    const int corsi = 20000;
-    const std::string contenuto = Ripeti("a 1 b\n", corsi);
-    // Il modello: dopo la prima domanda, uscita da sé prima della prima lettura, il
-    // buffer esce intero due volte; la seconda fallisce oltre il limite, durante la
-    // domanda che lo fa traboccare, e la risposta a quella domanda non viene presa.
-    // Le risposte di ogni corso "a 1 b\n" finiscono ai byte 3, 5 e 7 (la descrizione
-    // del corso seguente) dal suo inizio; la prima descrizione al byte 1.
-    const std::size_t domande[] = {annoDelCorso.size(), cognome.size(), altraDescrizione.size()};
-    const std::size_t fini[] = {3, 5, 7};
-    std::size_t accodati = 0;
-    std::size_t fineUltimaRisposta = 1;
-    for (std::size_t risposta = 0; accodati + domande[risposta % 3] <= 2 * bufferUscita; ++risposta) {
-        accodati += domande[risposta % 3];
-        fineUltimaRisposta = 6 * (risposta / 3) + fini[risposta % 3];
-    }
-
-    FileTemporaneo ingresso(contenuto);
-    FileTemporaneo uscita;
-    Avvio avvio;
-    avvio.descrittoreIngresso = ingresso.Descrittore();
-    avvio.fileUscita = uscita.Nome();
-    avvio.limiteFile = limite;
-    avvio.sigxfszIgnorato = true;
-    const Esito esito = Esegui(avvio);
-    EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
-    EXPECT_EQ(esito.errori, scrittura + "file troppo grande\n");
-    EXPECT_EQ(uscita.Contenuto(), Domande(corsi).substr(0, limite));
-    const off_t posizione = lseek(ingresso.Descrittore(), 0, SEEK_CUR);
-    EXPECT_EQ(posizione, static_cast<off_t>(fineUltimaRisposta))
-        << "lasciato da leggere: \"" << contenuto.substr(static_cast<std::size_t>(posizione), 20) << "…\"";
-}
-
 // Comunque la scrittura fallisca, ciò che segue l'ultima risposta presa resta da
 // leggere, e nulla prima: la posizione attesa viene dal solo ingresso. L'ingresso
-// arriva a blocchi di 64 KiB, e l'uscita esce tutta prima di ogni lettura.
+// arriva a blocchi di 64 KiB, l'uscita esce tutta prima di ogni lettura e ogni volta
+// che il suo buffer di 64 KiB è pieno, e il file ne riceve esattamente la misura
+// concessa, l'inizio delle domande.
 TEST(Errori, ScritturaFallitaInOgniPunto)
 {
     // Corsi di parole lunghe: le loro domande stanno tutte nel buffer dell'uscita, e la
@@ -323,6 +291,13 @@ TEST(Errori, ScritturaFallitaInOgniPunto)
         {"a metà di una parola", lunghi + std::string(3000, 'x') + " 1 y *", prima, dopoLunghi},
         // Il primo blocco finisce negli spazi che precedono la descrizione.
         {"fra gli spazi", lunghi + std::string(3000, ' ') + "x 1 y *", prima, dopoLunghi},
+        // 6 byte d'ingresso e 71 di domande per corso: il primo blocco ha le risposte di
+        // 10922 corsi, e mentre le si prende il buffer dell'uscita si riempie due volte.
+        // La seconda uscita, oltre i 100000 byte concessi, fallisce durante la domanda
+        // dell'anno del corso 1847 (il byte 131104 delle domande: la prima, poi due
+        // buffer pieni), dentro il blocco già letto: l'ultima risposta presa è la
+        // descrizione di quel corso, fino al byte 6 × 1846 + 1.
+        {"a buffer pieno, dentro il blocco letto", Ripeti("a 1 b\n", 20000), 100000, 6 * 1846 + 1},
         // 17 byte per corso: il byte 65535 è la "F" del corso 3856, subito dopo il
         // cognome del 3855 (finito al byte 65534). A quel punto quattro buffer pieni
         // sono usciti (262144 byte), e il quinto supera i 260 KiB concessi.
@@ -331,18 +306,18 @@ TEST(Errori, ScritturaFallitaInOgniPunto)
         // L'ultima parte dell'uscita, dopo l'asterisco.
         {"alla fine", "Fisica 2 Bianchi * resto\n", prima, 18},
     };
+    const std::string domande = Domande(20000);
     for (const auto &caso : casi) {
         FileTemporaneo ingresso(caso.ingresso);
         FileTemporaneo uscita;
-        Avvio avvio;
-        avvio.descrittoreIngresso = ingresso.Descrittore();
-        avvio.fileUscita = uscita.Nome();
+        Avvio avvio = AvvioConIngresso(Ingresso::DaDescrittore(ingresso.Descrittore()));
+        avvio.uscita = Uscita::InFile(uscita.Nome());
         avvio.limiteFile = caso.limite;
         avvio.sigxfszIgnorato = true;
         const Esito esito = Esegui(avvio);
         EXPECT_EQ(esito.stato, 1) << caso.nome << ": " << Descrivi(esito);
         EXPECT_EQ(esito.errori, scrittura + "file troppo grande\n") << caso.nome;
-        EXPECT_EQ(uscita.Contenuto().size(), caso.limite) << caso.nome;
+        EXPECT_EQ(uscita.Contenuto(), domande.substr(0, caso.limite)) << caso.nome;
         const off_t posizione = lseek(ingresso.Descrittore(), 0, SEEK_CUR);
         EXPECT_EQ(posizione, caso.posizione)
             << caso.nome << ": lasciato da leggere \""
@@ -359,16 +334,15 @@ TEST(Errori, MemoriaPoiScrittura)
     GTEST_SKIP() << "i sanitizzatori riservano più spazio di indirizzamento di quanto il limite ne conceda";
 #endif
     FileTemporaneo intera;
-    Avvio avvio;
-    avvio.ingresso = Ripeti("a 1 b\n", 2000000);
+    Avvio avvio = AvvioConIngresso(Ripeti("a 1 b\n", 2000000));
     avvio.limiteMemoria = rlim_t{64} << 20;
-    avvio.fileUscita = intera.Nome();
+    avvio.uscita = Uscita::InFile(intera.Nome());
     const Esito senzaLimite = Esegui(avvio);
     ASSERT_EQ(senzaLimite.errori, memoriaEsaurita) << Descrivi(senzaLimite);
     const std::string tutta = intera.Contenuto();
 
     FileTemporaneo tronca;
-    avvio.fileUscita = tronca.Nome();
+    avvio.uscita = Uscita::InFile(tronca.Nome());
     avvio.limiteFile = tutta.size() - 1;
     avvio.sigxfszIgnorato = true;
     const Esito esito = Esegui(avvio);
@@ -388,7 +362,7 @@ TEST(Errori, PagineNonConcesse)
     if (ProgrammaPerWindows() || std::system("strace -o /dev/null true >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "serve strace, con il permesso di seguire i processi";
     FileTemporaneo chiamate;
-    Avvio avvio = Con([](Avvio &) {});
+    Avvio avvio = AvvioConUscita(Uscita{});
     avvio.prima = {"strace", "-f", "-qq", "-o", chiamate.Nome(), "-e", "trace=madvise"};
     ASSERT_EQ(Esegui(avvio).stato, 0);
     if (chiamate.Contenuto().find("MADV_POPULATE_WRITE") == std::string::npos)
@@ -407,7 +381,7 @@ TEST(Errori, PipeSenzaLettoreSuWindows)
 {
     if (!ProgrammaPerWindows())
         GTEST_SKIP() << "su POSIX è SIGPIPE (SegnaliDelleScrittureImpossibili)";
-    const Esito esito = Esegui(Con([](Avvio &a) { a.lettoreAssente = true; }));
+    const Esito esito = Esegui(AvvioConUscita(Uscita::Di(Uscita::Tipo::senzaLettore)));
     EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
     EXPECT_EQ(esito.errori, ComeScritto(scrittura + "pipe interrotta\n"));
 }
@@ -419,14 +393,14 @@ TEST(Errori, SegnaliDelleScrittureImpossibili)
     if (ProgrammaPerWindows())
         GTEST_SKIP() << "Windows non ha segnali per le scritture (PipeSenzaLettoreSuWindows)";
     FileTemporaneo file;
-    Avvio oltreIlLimite = Con([](Avvio &a) { a.limiteFile = 10; });
-    oltreIlLimite.fileUscita = file.Nome();
+    Avvio oltreIlLimite = AvvioConUscita(Uscita::InFile(file.Nome()));
+    oltreIlLimite.limiteFile = 10;
     const struct {
         const char *nome;
         Avvio avvio;
         int segnale;
     } casi[] = {
-        {"pipe senza lettore", Con([](Avvio &a) { a.lettoreAssente = true; }), SIGPIPE},
+        {"pipe senza lettore", AvvioConUscita(Uscita::Di(Uscita::Tipo::senzaLettore)), SIGPIPE},
         {"file oltre il limite", oltreIlLimite, SIGXFSZ},
     };
     for (const auto &caso : casi) {

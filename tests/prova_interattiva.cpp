@@ -14,83 +14,95 @@ struct Passo {
     std::string atteso;
 };
 
-testing::AssertionResult Recita(Sessione &s, const std::vector<Passo> &copione)
+struct Dialogo {
+    const char *nome;
+    Sessione::Canale canale;
+    std::vector<Passo> copione;
+    bool ingressoChiuso; // dopo il copione, invece di un "*"
+    std::string fine;    // ciò che arriva dopo, fino alla fine del programma
+};
+
+const Dialogo dialoghi[] = {
+    {"su pipe, ogni domanda arriva prima della risposta",
+     Sessione::Canale::pipe,
+     {
+         {"", primaDescrizione},
+         {"Fisica\n", annoDelCorso},
+         {"2\n", cognome},
+         {"Bianchi\n", altraDescrizione},
+         // Le righe vuote non rispondono e non fanno ripetere la domanda.
+         {"\n   \n", ""},
+         // Una parola spezzata fra due invii, più risposte su una riga.
+         {"Ana", ""},
+         {"lisi 1 Rossi\n", annoDelCorso + cognome + altraDescrizione},
+         // "*" chiude subito, anche con l'ingresso ancora aperto.
+         {"*\n", intestazione + "Fis2Bia\nAna1Ros\n"},
+     },
+     false,
+     ""},
+    {"su pipe, ingresso chiuso a metà corso",
+     Sessione::Canale::pipe,
+     {
+         {"", primaDescrizione},
+         {"Fisica 2 Bianchi Ottica\n", annoDelCorso + cognome + altraDescrizione + annoDelCorso},
+     },
+     true,
+     intestazione + "Fis2Bia\n"},
+    // Un ingresso non bloccante che non ha ancora la risposta non è un errore: si attende.
+    {"su pipe non bloccante",
+     Sessione::Canale::pipeNonBloccante,
+     {
+         {"", primaDescrizione},
+         {"", ""},
+         {"Fisica\n", annoDelCorso},
+         {"2 Bianchi *\n", cognome + altraDescrizione},
+     },
+     false,
+     intestazione + "Fis2Bia\n"},
+    // Ciò che vede una persona al terminale: le domande, l'eco delle sue risposte e l'elenco.
+    {"al terminale, con l'eco",
+     Sessione::Canale::terminale,
+     {
+         {"", primaDescrizione},
+         {"Fisica\n", "Fisica\r\n" + annoDelCorso},
+         {"2\n", "2\r\n" + cognome},
+         {"Bianchi\n", "Bianchi\r\n" + altraDescrizione},
+         {"Io 3 Re\n", "Io 3 Re\r\n" + annoDelCorso + cognome + altraDescrizione},
+         {"*\n", "*\r\n--- Elenco codici dei corsi ---\r\nFis2Bia\r\nIo3Re\r\n"},
+     },
+     false,
+     ""},
+};
+
+class Dialoghi : public testing::TestWithParam<Dialogo>
 {
-    for (const Passo &passo : copione) {
+};
+
+TEST_P(Dialoghi, OgniRispostaDopoLaSuaDomanda)
+{
+    const Dialogo &dialogo = GetParam();
+    Sessione s(dialogo.canale);
+    for (const Passo &passo : dialogo.copione) {
         if (!passo.invio.empty())
             s.Invia(passo.invio);
-        if (passo.atteso.empty() ? !s.Tace(300) : !s.Attendi(passo.atteso))
-            return testing::AssertionFailure() << "dopo \"" << passo.invio << "\" atteso \"" << passo.atteso
-                                               << "\", arrivato \"" << s.Resto() << "\"";
+        // Al terminale i fine riga sono già quelli che il terminale mostra.
+        const std::string atteso =
+            dialogo.canale == Sessione::Canale::terminale ? passo.atteso : ComeScritto(passo.atteso);
+        ASSERT_TRUE(atteso.empty() ? s.Tace(300) : s.Attendi(atteso))
+            << dialogo.nome << ": dopo \"" << passo.invio << "\" atteso \"" << passo.atteso
+            << "\", arrivato \"" << s.Resto() << "\"";
     }
-    return testing::AssertionSuccess();
+    if (dialogo.ingressoChiuso)
+        s.ChiudiIngresso();
+    const Esito esito = s.Fine();
+    EXPECT_EQ(esito.uscita, ComeScritto(dialogo.fine)) << dialogo.nome;
+    EXPECT_EQ(esito.stato, 0) << dialogo.nome << ": " << Descrivi(esito);
 }
 
-TEST(SuPipe, OgniDomandaArrivaPrimaDellaRisposta)
-{
-    Sessione s(Sessione::Canale::pipe);
-    ASSERT_TRUE(Recita(s, {
-                              {"", primaDescrizione},
-                              {"Fisica\n", annoDelCorso},
-                              {"2\n", cognome},
-                              {"Bianchi\n", altraDescrizione},
-                              // Le righe vuote non rispondono e non fanno ripetere la domanda.
-                              {"\n   \n", ""},
-                              // Una parola spezzata fra due invii, più risposte su una riga.
-                              {"Ana", ""},
-                              {"lisi 1 Rossi\n", annoDelCorso + cognome + altraDescrizione},
-                          }));
-    // "*" chiude subito, anche con l'ingresso ancora aperto.
-    s.Invia("*\n");
-    const Esito esito = s.Fine();
-    EXPECT_EQ(esito.uscita, ComeScritto(intestazione + "Fis2Bia\nAna1Ros\n"));
-    EXPECT_EQ(esito.stato, 0) << Descrivi(esito);
-}
-
-TEST(SuPipe, IngressoChiusoAMetaCorso)
-{
-    Sessione s(Sessione::Canale::pipe);
-    ASSERT_TRUE(
-        Recita(s, {
-                      {"", primaDescrizione},
-                      {"Fisica 2 Bianchi Ottica\n", annoDelCorso + cognome + altraDescrizione + annoDelCorso},
-                  }));
-    s.ChiudiIngresso();
-    const Esito esito = s.Fine();
-    EXPECT_EQ(esito.uscita, ComeScritto(intestazione + "Fis2Bia\n"));
-    EXPECT_EQ(esito.stato, 0) << Descrivi(esito);
-}
-
-// Un ingresso non bloccante che non ha ancora la risposta non è un errore: si attende.
-TEST(SuPipe, IngressoNonBloccante)
-{
-    Sessione s(Sessione::Canale::pipeNonBloccante);
-    ASSERT_TRUE(Recita(s, {
-                              {"", primaDescrizione},
-                              {"", ""},
-                              {"Fisica\n", annoDelCorso},
-                              {"2 Bianchi *\n", cognome + altraDescrizione},
-                          }));
-    const Esito esito = s.Fine();
-    EXPECT_EQ(esito.uscita, ComeScritto(intestazione + "Fis2Bia\n"));
-    EXPECT_EQ(esito.stato, 0) << Descrivi(esito);
-}
-
-// Ciò che vede una persona al terminale: le domande, l'eco delle sue risposte e l'elenco.
-TEST(AlTerminale, SchermoConEco)
-{
-    Sessione s(Sessione::Canale::terminale);
-    ASSERT_TRUE(Recita(s, {
-                              {"", primaDescrizione},
-                              {"Fisica\n", "Fisica\r\n" + annoDelCorso},
-                              {"2\n", "2\r\n" + cognome},
-                              {"Bianchi\n", "Bianchi\r\n" + altraDescrizione},
-                              {"Io 3 Re\n", "Io 3 Re\r\n" + annoDelCorso + cognome + altraDescrizione},
-                              {"*\n", "*\r\n--- Elenco codici dei corsi ---\r\nFis2Bia\r\nIo3Re\r\n"},
-                          }));
-    const Esito esito = s.Fine();
-    EXPECT_EQ(esito.uscita, "");
-    EXPECT_EQ(esito.stato, 0) << Descrivi(esito);
-}
+// I nomi dicono il canale: "su_pipe*" per i programmi che un terminale non lo hanno.
+INSTANTIATE_TEST_SUITE_P(Copioni, Dialoghi, testing::ValuesIn(dialoghi),
+                         [](const testing::TestParamInfo<Dialogo> &info) {
+                             return NomeDiProva(info.param.nome);
+                         });
 
 } // namespace

@@ -1,5 +1,4 @@
 // Il programma su pipe: uscita esatta e stato per ogni sessione della tabella.
-#include <cctype>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,7 +16,7 @@ class Sessioni : public testing::TestWithParam<Caso>
 TEST_P(Sessioni, UscitaEsattaEStatoZero)
 {
     const Caso &caso = GetParam();
-    const Esito esito = Esegui(caso.ingresso);
+    const Esito esito = Esegui({caso.ingresso});
     EXPECT_EQ(esito.uscita, ComeScritto(caso.uscita)) << caso.nome;
     EXPECT_EQ(esito.stato, 0) << caso.nome << ": " << Descrivi(esito);
     EXPECT_EQ(esito.errori, "") << caso.nome;
@@ -25,17 +24,13 @@ TEST_P(Sessioni, UscitaEsattaEStatoZero)
 
 INSTANTIATE_TEST_SUITE_P(Tabella, Sessioni, testing::ValuesIn(casi),
                          [](const testing::TestParamInfo<Caso> &info) {
-                             std::string nome = info.param.nome;
-                             for (char &c : nome)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return nome;
+                             return NomeDiProva(info.param.nome);
                          });
 
 TEST(Argomenti, NonCambianoNulla)
 {
     const std::string ingresso = "Fisica 2 Bianchi *\n";
-    const Esito senza = Esegui(ingresso);
+    const Esito senza = Esegui({ingresso});
     for (const std::vector<std::string> &argomenti :
          {std::vector<std::string>{"--help"}, {"-x", "*"}, {"Fisica", "2", "Bianchi"}}) {
         Avvio avvio;
@@ -78,7 +73,7 @@ TEST(IngressoDaFile, CioCheSegueLAsteriscoRestaDaLeggere)
     for (const CasoDaFile &caso : casiDaFile) {
         const FileTemporaneo file(caso.contenuto, caso.inizio);
         Avvio avvio;
-        avvio.descrittoreIngresso = file.Descrittore();
+        avvio.ingresso = Ingresso::DaDescrittore(file.Descrittore());
         const Esito esito = Esegui(avvio);
         EXPECT_EQ(esito.uscita, ComeScritto(caso.uscita)) << caso.nome;
         EXPECT_EQ(esito.stato, 0) << caso.nome << ": " << Descrivi(esito);

@@ -2,6 +2,7 @@
 #ifndef TESTI_H
 #define TESTI_H
 
+#include <cctype>
 #include <string>
 
 inline const std::string primaDescrizione = "Descrizione del corso (*=fine): ";
@@ -25,5 +26,14 @@ inline std::string Domande(int corsi)
 }
 
 inline std::string Elenco(const std::string &righe) { return intestazione + righe; }
+
+// Il nome di un caso come lo vuole GoogleTest: solo lettere, cifre e "_".
+inline std::string NomeDiProva(std::string nome)
+{
+    for (char &c : nome)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return nome;
+}
 
 #endif

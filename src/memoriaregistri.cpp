@@ -7,19 +7,19 @@
 namespace
 {
 
-constexpr std::size_t intestazione = 2 * alignof(std::max_align_t); // vedi mappatura
+constexpr std::size_t intestazione = 2 * alignof(std::max_align_t); // vedi testazona
 
 } // namespace
 
 // In testa a ogni zona presa dal sistema.
-struct memoriaregistri::mappatura {
-    mappatura *seguente;
+struct memoriaregistri::testazona {
+    testazona *seguente;
     std::size_t byte;
 };
 
 char *memoriaregistri::NuovaZona(std::size_t byte)
 {
-    static_assert(sizeof(mappatura) <= intestazione);
+    static_assert(sizeof(testazona) <= intestazione);
     void *zona;
     // Come operator new: senza memoria decide il gestore installato, se c'è.
     while ((zona = PrendiZona(byte)) == nullptr) {
@@ -28,15 +28,15 @@ char *memoriaregistri::NuovaZona(std::size_t byte)
             throw std::bad_alloc();
         gestore();
     }
-    mappature = new (zona) mappatura{mappature, byte};
-    return reinterpret_cast<char *>(mappature) + intestazione;
+    zone = new (zona) testazona{zone, byte};
+    return reinterpret_cast<char *>(zone) + intestazione;
 }
 
 memoriaregistri::~memoriaregistri()
 {
-    while (mappature != nullptr) {
-        mappatura *questa = mappature;
-        mappature = questa->seguente;
+    while (zone != nullptr) {
+        testazona *questa = zone;
+        zone = questa->seguente;
         RendiZona(questa, questa->byte);
     }
 }

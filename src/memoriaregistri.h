@@ -21,13 +21,13 @@ class memoriaregistri
     void *Prendi(std::size_t byte, std::size_t allineamento);
 
   private:
-    struct mappatura;
+    struct testazona;
 
     // Una zona nuova dal sistema, tenuta per il rilascio; il suo primo byte utile.
     char *NuovaZona(std::size_t byte);
 
-    mappatura *mappature = nullptr; // tutte, per rilasciarle alla fine
-    char *libero = nullptr;         // il resto del blocco corrente
+    testazona *zone = nullptr; // tutte, per rilasciarle alla fine
+    char *libero = nullptr;    // il resto del blocco corrente
     std::size_t restanti = 0;
 };
 

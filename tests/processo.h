@@ -78,7 +78,7 @@ Esito Esegui(const Avvio &avvio);
 
 // Un file temporaneo, cancellato alla fine: vuoto, per l'uscita (Nome), o con il
 // contenuto dato a partire da una posizione, aperto e posizionato lì per
-// descrittoreIngresso (Descrittore), dove la prova ritrova poi la posizione lasciata.
+// Ingresso::DaDescrittore (Descrittore), dove la prova ritrova poi la posizione lasciata.
 class FileTemporaneo
 {
   public:

@@ -10,7 +10,7 @@ else()
   endif()
 endif()
 # Senza SOURCE_DATE_EPOCH, la data della prima voce di CHANGELOG o quella data alla
-# configurazione: il .deb, gli archivi e riproducibile.cmake la leggono da qui.
+# configurazione: il .deb e gli archivi la leggono da qui.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} "${CPACK_CODICICORSI_DATA}")
 endif()

@@ -78,7 +78,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 # I sorgenti: esattamente i file che il progetto segue, in codicicorsi-<versione>/.
 # Fuori restano le cartelle di compilazione e .git, e in una copia di git tutto ciò
-# che git non segue al momento della configurazione.
+# che git non segue al momento della configurazione. git archive darebbe gli stessi
+# file, ma solo da una copia di git e fuori dal flusso del preset pacchetti; così
+# l'archivio si rifà anche dai sorgenti aperti.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
 function(codicicorsi_come_regex testo variabile)

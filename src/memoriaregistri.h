@@ -7,7 +7,10 @@
 // I registri crescono soltanto e vengono rilasciati tutti insieme alla fine: ogni
 // corso costa così i soli byte del suo nodo, e le pagine arrivano dal sistema a
 // blocchi di 2 MiB già pronti (pagine grandi, dove il sistema le concede) invece
-// che una alla volta, al primo accesso. Rende tutto al sistema quando è distrutta.
+// che una alla volta, al primo accesso. Con i nodi presi uno a uno da operator new,
+// un milione di corsi costava 31356 interruzioni di pagina invece di 164, e da 4 a 5
+// volte il tempo (bench/misura, g++ 12 su Linux). Rende tutto al sistema quando è
+// distrutta.
 class memoriaregistri
 {
   public:
@@ -26,7 +29,7 @@ class memoriaregistri
     // Una zona nuova dal sistema, tenuta per il rilascio; il suo primo byte utile.
     char *NuovaZona(std::size_t byte);
 
-    testazona *zone = nullptr; // tutte, per rilasciarle alla fine
+    testazona *zone = nullptr; // la più recente, e da lei tutte, per rilasciarle alla fine
     char *libero = nullptr;    // il resto del blocco corrente
     std::size_t restanti = 0;
 };

@@ -250,52 +250,6 @@ pid_t AvviaFiglio(const int standard[3], const Avvio &avvio)
 
 } // namespace
 
-Ingresso Ingresso::DaFile(std::string nome)
-{
-    Ingresso ingresso;
-    ingresso.tipo = Tipo::file;
-    ingresso.file = std::move(nome);
-    return ingresso;
-}
-
-Ingresso Ingresso::DaDescrittore(int descrittore)
-{
-    Ingresso ingresso;
-    ingresso.tipo = Tipo::descrittore;
-    ingresso.descrittore = descrittore;
-    return ingresso;
-}
-
-Ingresso Ingresso::Di(Tipo tipo)
-{
-    Ingresso ingresso;
-    ingresso.tipo = tipo;
-    return ingresso;
-}
-
-Uscita Uscita::InFile(std::string nome)
-{
-    Uscita uscita;
-    uscita.tipo = Tipo::file;
-    uscita.file = std::move(nome);
-    return uscita;
-}
-
-Uscita Uscita::QuasiPiena(std::size_t spazio)
-{
-    Uscita uscita;
-    uscita.tipo = Tipo::quasiPiena;
-    uscita.spazio = spazio;
-    return uscita;
-}
-
-Uscita Uscita::Di(Tipo tipo)
-{
-    Uscita uscita;
-    uscita.tipo = tipo;
-    return uscita;
-}
-
 Esito Esegui(const Avvio &avvio)
 {
     int in[2], out[2], err[2];

@@ -27,9 +27,24 @@ struct Ingresso {
 
     Ingresso(std::string testo = "") : testo(std::move(testo)) {} // NOLINT: una pipe, come di solito
     Ingresso(const char *testo) : testo(testo) {}                 // NOLINT
-    static Ingresso DaFile(std::string nome);
-    static Ingresso DaDescrittore(int descrittore);
-    static Ingresso Di(Tipo tipo);
+    static Ingresso Di(Tipo tipo)
+    {
+        Ingresso ingresso;
+        ingresso.tipo = tipo;
+        return ingresso;
+    }
+    static Ingresso DaFile(std::string nome)
+    {
+        Ingresso ingresso = Di(Tipo::file);
+        ingresso.file = std::move(nome);
+        return ingresso;
+    }
+    static Ingresso DaDescrittore(int descrittore)
+    {
+        Ingresso ingresso = Di(Tipo::descrittore);
+        ingresso.descrittore = descrittore;
+        return ingresso;
+    }
 };
 
 // Dove vanno l'uscita e gli errori: una sola scelta, che nel figlio prende il posto
@@ -49,9 +64,24 @@ struct Uscita {
     std::string file;
     std::size_t spazio = 0;
 
-    static Uscita InFile(std::string nome);
-    static Uscita QuasiPiena(std::size_t spazio);
-    static Uscita Di(Tipo tipo);
+    static Uscita Di(Tipo tipo)
+    {
+        Uscita uscita;
+        uscita.tipo = tipo;
+        return uscita;
+    }
+    static Uscita InFile(std::string nome)
+    {
+        Uscita uscita = Di(Tipo::file);
+        uscita.file = std::move(nome);
+        return uscita;
+    }
+    static Uscita QuasiPiena(std::size_t spazio)
+    {
+        Uscita uscita = Di(Tipo::quasiPiena);
+        uscita.spazio = spazio;
+        return uscita;
+    }
 };
 
 struct Avvio {

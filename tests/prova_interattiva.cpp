@@ -1,5 +1,6 @@
 // Il programma guidato una risposta alla volta, su pipe e su uno pseudo-terminale.
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include "processo.h"
 #include "testi.h"
@@ -73,6 +74,9 @@ const Dialogo dialoghi[] = {
      false,
      ""},
 };
+
+// Nei nomi delle prove, il nome del dialogo invece dei suoi byte.
+void PrintTo(const Dialogo &dialogo, std::ostream *flusso) { *flusso << dialogo.nome; }
 
 class Dialoghi : public testing::TestWithParam<Dialogo>
 {

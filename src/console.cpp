@@ -66,6 +66,10 @@ void MettiSentinelle()
 // istruzioni di un catalogo.
 void FermaIngresso()
 {
+    // Il salto degli spazi può essere arrivato oltre la prima sentinella: allora non
+    // resta nulla del blocco.
+    if (stato.consumati >= stato.letti)
+        return;
     stato.nonPresi = stato.letti - stato.consumati;
     stato.letti = stato.consumati;
     MettiSentinelle();

@@ -27,24 +27,12 @@ struct Ingresso {
 
     Ingresso(std::string testo = "") : testo(std::move(testo)) {} // NOLINT: una pipe, come di solito
     Ingresso(const char *testo) : testo(testo) {}                 // NOLINT
-    static Ingresso Di(Tipo tipo)
+    explicit Ingresso(Tipo tipo, std::string file = "", int descrittore = -1)
+        : tipo(tipo), file(std::move(file)), descrittore(descrittore)
     {
-        Ingresso ingresso;
-        ingresso.tipo = tipo;
-        return ingresso;
     }
-    static Ingresso DaFile(std::string nome)
-    {
-        Ingresso ingresso = Di(Tipo::file);
-        ingresso.file = std::move(nome);
-        return ingresso;
-    }
-    static Ingresso DaDescrittore(int descrittore)
-    {
-        Ingresso ingresso = Di(Tipo::descrittore);
-        ingresso.descrittore = descrittore;
-        return ingresso;
-    }
+    static Ingresso DaFile(std::string nome) { return Ingresso(Tipo::file, std::move(nome)); }
+    static Ingresso DaDescrittore(int descrittore) { return Ingresso(Tipo::descrittore, "", descrittore); }
 };
 
 // Dove vanno l'uscita e gli errori: una sola scelta, che nel figlio prende il posto
@@ -64,24 +52,13 @@ struct Uscita {
     std::string file;
     std::size_t spazio = 0;
 
-    static Uscita Di(Tipo tipo)
+    Uscita() = default;
+    explicit Uscita(Tipo tipo, std::string file = "", std::size_t spazio = 0)
+        : tipo(tipo), file(std::move(file)), spazio(spazio)
     {
-        Uscita uscita;
-        uscita.tipo = tipo;
-        return uscita;
     }
-    static Uscita InFile(std::string nome)
-    {
-        Uscita uscita = Di(Tipo::file);
-        uscita.file = std::move(nome);
-        return uscita;
-    }
-    static Uscita QuasiPiena(std::size_t spazio)
-    {
-        Uscita uscita = Di(Tipo::quasiPiena);
-        uscita.spazio = spazio;
-        return uscita;
-    }
+    static Uscita InFile(std::string nome) { return Uscita(Tipo::file, std::move(nome)); }
+    static Uscita QuasiPiena(std::size_t spazio) { return Uscita(Tipo::quasiPiena, "", spazio); }
 };
 
 struct Avvio {

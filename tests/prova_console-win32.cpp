@@ -182,21 +182,40 @@ const Caso casi[] = {
       L""}},
 };
 
-// Avvia il programma sulla console, recita il caso e dice che cosa non va ("" se nulla).
-std::string Recita(const wchar_t *programma, const Caso &caso)
+// Avvia il programma, a schermo pulito, con i tre handle dati come standard input,
+// output ed error; false se non parte.
+bool Avvia(const wchar_t *programma, HANDLE in, HANDLE out, HANDLE err, PROCESS_INFORMATION &processo)
 {
     PulisciSchermo();
     FlushConsoleInputBuffer(ingresso);
     STARTUPINFOW avvio{};
     avvio.cb = sizeof avvio;
     avvio.dwFlags = STARTF_USESTDHANDLES;
-    avvio.hStdInput = ingresso;
-    avvio.hStdOutput = uscita;
-    avvio.hStdError = uscita;
-    PROCESS_INFORMATION processo{};
+    avvio.hStdInput = in;
+    avvio.hStdOutput = out;
+    avvio.hStdError = err;
     std::wstring comando = std::wstring(L"\"") + programma + L"\"";
-    if (!CreateProcessW(programma, comando.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &avvio,
-                        &processo))
+    return CreateProcessW(programma, comando.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &avvio,
+                          &processo) != 0;
+}
+
+// Lo stato d'uscita, atteso al più dieci secondi: poi il programma è terminato con 99.
+DWORD StatoAllaFine(const PROCESS_INFORMATION &processo)
+{
+    DWORD stato = STILL_ACTIVE;
+    if (WaitForSingleObject(processo.hProcess, 10000) != WAIT_OBJECT_0)
+        TerminateProcess(processo.hProcess, 99);
+    GetExitCodeProcess(processo.hProcess, &stato);
+    CloseHandle(processo.hThread);
+    CloseHandle(processo.hProcess);
+    return stato;
+}
+
+// Avvia il programma sulla console, recita il caso e dice che cosa non va ("" se nulla).
+std::string Recita(const wchar_t *programma, const Caso &caso)
+{
+    PROCESS_INFORMATION processo{};
+    if (!Avvia(programma, ingresso, uscita, uscita, processo))
         return "il programma non parte: errore " + std::to_string(GetLastError());
     std::string problema;
     for (const Passo &passo : caso.passi) {
@@ -207,12 +226,7 @@ std::string Recita(const wchar_t *programma, const Caso &caso)
         }
         Batti(passo.tasti);
     }
-    DWORD stato = STILL_ACTIVE;
-    if (WaitForSingleObject(processo.hProcess, 10000) != WAIT_OBJECT_0)
-        TerminateProcess(processo.hProcess, 99);
-    GetExitCodeProcess(processo.hProcess, &stato);
-    CloseHandle(processo.hThread);
-    CloseHandle(processo.hProcess);
+    const DWORD stato = StatoAllaFine(processo);
     if (!problema.empty())
         return problema;
     if (stato != 0)
@@ -274,28 +288,19 @@ std::string RigaDa(HANDLE pipe, HANDLE processo)
 
 std::string Congeda(const wchar_t *programma, const CasoFinestra &caso)
 {
-    PulisciSchermo();
-    FlushConsoleInputBuffer(ingresso);
     SECURITY_ATTRIBUTES ereditabile{sizeof ereditabile, nullptr, TRUE};
     HANDLE catalogo = nullptr, scritturaCatalogo = nullptr, errori = nullptr, scritturaErrori = nullptr;
     CreatePipe(&catalogo, &scritturaCatalogo, &ereditabile, 0);
     CreatePipe(&errori, &scritturaErrori, &ereditabile, 0);
     SetHandleInformation(scritturaCatalogo, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(errori, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW avvio{};
-    avvio.cb = sizeof avvio;
-    avvio.dwFlags = STARTF_USESTDHANDLES;
-    avvio.hStdInput = catalogo;
-    avvio.hStdOutput = uscita;
-    avvio.hStdError = scritturaErrori;
     PROCESS_INFORMATION processo{};
-    std::wstring comando = std::wstring(L"\"") + programma + L"\"";
-    const bool partito = CreateProcessW(programma, comando.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &avvio, &processo) != 0;
+    const bool partito = Avvia(programma, catalogo, uscita, scritturaErrori, processo);
+    const DWORD errore = GetLastError();
     CloseHandle(catalogo);
     CloseHandle(scritturaErrori);
     if (!partito)
-        return "il programma non parte: errore " + std::to_string(GetLastError());
+        return "il programma non parte: errore " + std::to_string(errore);
     std::string problema;
     // Staccarsi solo quando il programma è già sulla console: da solo la tiene aperta.
     if (!Attendi(descrizione))
@@ -329,12 +334,7 @@ std::string Congeda(const wchar_t *programma, const CasoFinestra &caso)
                    std::to_string(schermo.size()) + " righe";
     if (caso.solo)
         Batti(caso.tasti);
-    DWORD stato = STILL_ACTIVE;
-    if (WaitForSingleObject(processo.hProcess, 10000) != WAIT_OBJECT_0)
-        TerminateProcess(processo.hProcess, 99);
-    GetExitCodeProcess(processo.hProcess, &stato);
-    CloseHandle(processo.hThread);
-    CloseHandle(processo.hProcess);
+    const DWORD stato = StatoAllaFine(processo);
     CloseHandle(errori);
     if (problema.empty() && stato != 0)
         problema = "stato " + std::to_string(stato);

@@ -57,16 +57,16 @@ int StatoDiUnProcessoFinito()
 const CasoDiErrore casiDiErrore[] = {
     {"uscita su /dev/full", AvvioConUscita(Uscita::InFile("/dev/full")), "",
      scrittura + "spazio esaurito sul dispositivo\n"},
-    {"uscita chiusa", AvvioConUscita(Uscita::Di(Uscita::Tipo::chiusa)), "",
+    {"uscita chiusa", AvvioConUscita(Uscita(Uscita::Tipo::chiusa)), "",
      scrittura + "descrittore di file non valido\n"},
-    {"ingresso chiuso", AvvioConIngresso(Ingresso::Di(Ingresso::Tipo::chiuso)),
-     primaDescrizione + intestazione, lettura + "descrittore di file non valido\n"},
+    {"ingresso chiuso", AvvioConIngresso(Ingresso(Ingresso::Tipo::chiuso)), primaDescrizione + intestazione,
+     lettura + "descrittore di file non valido\n"},
     {"ingresso da una directory", AvvioConIngresso(Ingresso::DaFile("/")), primaDescrizione + intestazione,
      lettura + "è una directory\n"},
-    {"ingresso da un socket non connesso", AvvioConIngresso(Ingresso::Di(Ingresso::Tipo::socketNonConnesso)),
+    {"ingresso da un socket non connesso", AvvioConIngresso(Ingresso(Ingresso::Tipo::socketNonConnesso)),
      primaDescrizione + intestazione, lettura + "socket non connesso\n"},
     // La scadenza che chi ha dato il socket ha chiesto è un errore, non un'attesa senza fine.
-    {"ingresso con scadenza di ricezione", AvvioConIngresso(Ingresso::Di(Ingresso::Tipo::socketConScadenza)),
+    {"ingresso con scadenza di ricezione", AvvioConIngresso(Ingresso(Ingresso::Tipo::socketConScadenza)),
      primaDescrizione + intestazione, lettura + "risorsa temporaneamente non disponibile\n"},
 #ifdef __linux__
     // Una causa con un nome si dice per nome, non con il suo numero.
@@ -190,7 +190,7 @@ TEST(Errori, MemoriaEsauritaDettaPerUltima)
     GTEST_SKIP() << "i sanitizzatori riservano più spazio di indirizzamento di quanto il limite ne conceda";
 #endif
     Avvio avvio = AvvioConIngresso(Ripeti("a 1 b\n", 500000));
-    avvio.uscita = Uscita::Di(Uscita::Tipo::pipeConErrori);
+    avvio.uscita = Uscita(Uscita::Tipo::pipeConErrori);
     avvio.limiteMemoria = rlim_t{16} << 20;
     const Esito esito = Esegui(avvio);
     EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
@@ -381,7 +381,7 @@ TEST(Errori, PipeSenzaLettoreSuWindows)
 {
     if (!ProgrammaPerWindows())
         GTEST_SKIP() << "su POSIX è SIGPIPE (SegnaliDelleScrittureImpossibili)";
-    const Esito esito = Esegui(AvvioConUscita(Uscita::Di(Uscita::Tipo::senzaLettore)));
+    const Esito esito = Esegui(AvvioConUscita(Uscita(Uscita::Tipo::senzaLettore)));
     EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
     EXPECT_EQ(esito.errori, ComeScritto(scrittura + "pipe interrotta\n"));
 }
@@ -400,7 +400,7 @@ TEST(Errori, SegnaliDelleScrittureImpossibili)
         Avvio avvio;
         int segnale;
     } casi[] = {
-        {"pipe senza lettore", AvvioConUscita(Uscita::Di(Uscita::Tipo::senzaLettore)), SIGPIPE},
+        {"pipe senza lettore", AvvioConUscita(Uscita(Uscita::Tipo::senzaLettore)), SIGPIPE},
         {"file oltre il limite", oltreIlLimite, SIGXFSZ},
     };
     for (const auto &caso : casi) {

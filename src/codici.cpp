@@ -30,7 +30,7 @@ void CreaCodice(corso c) // NOLINT(performance-unnecessary-value-param)
     const std::size_t descrizione = PrimiTre(c.descrizione, codice);
     codice[descrizione] = static_cast<char>(c.anno);
     const std::size_t docente = PrimiTre(c.docente, codice + descrizione + 1);
-    codici.emplace_back(codice, descrizione + 1 + docente);
+    AccodaByte(codici.emplace_back(), codice, descrizione + 1 + docente);
 }
 
 void VisualizzaCodici()

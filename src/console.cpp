@@ -199,7 +199,7 @@ bool LeggiParola(std::string &parola)
     parola.clear();
     do {
         const std::size_t fine = FineParola(stato.consumati);
-        parola.append(ingresso + stato.consumati, fine - stato.consumati);
+        AccodaByte(parola, ingresso + stato.consumati, fine - stato.consumati);
         stato.consumati = fine;
         // Arrivata alla sentinella, la parola può continuare nei byte seguenti.
     } while (stato.consumati == stato.letti && RiempiIngresso());

@@ -5,9 +5,10 @@
 #define CONSOLE_H
 
 #include <cstddef>
-#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "copia.h"
 
 // Salta gli spazi e legge una parola; false se l'ingresso finisce prima, o se non
 // si può più leggere (anche a metà parola) o la console non si può più scrivere:
@@ -35,7 +36,7 @@ inline void Scrivi(std::string_view testo)
         ScriviAlLimite(testo);
         return;
     }
-    std::memcpy(byte + accodati, testo.data(), testo.size());
+    CopiaBreve(byte + accodati, testo.data(), testo.size());
     accodati += testo.size();
 }
 

@@ -4,10 +4,12 @@
 
 #include "casi.h"
 #include "codicicorsi.h"
+#include "copia.h"
 #include "memoria.h"
 #include "testi.h"
 
 #include <cerrno>
+#include <string>
 
 namespace
 {
@@ -193,6 +195,24 @@ TEST(ErroriDelCanale, ScritturaFallitaFermaIlDialogo)
     EXPECT_EQ(esito.uscita, primaDescrizione);
     EXPECT_TRUE(daticorsi.empty()) << daticorsi.size() << " corsi registrati";
     EXPECT_FALSE(esito.riuscita);
+}
+
+// Ogni misura fino a oltre il limite delle copie fisse, a ogni allineamento: i byte
+// copiati sono quelli dati, e nessun byte attorno alla destinazione cambia.
+TEST(CopiaBreve, OgniMisuraEsattaSenzaToccareAltro)
+{
+    std::string sorgente;
+    for (int i = 0; i < 64; ++i)
+        sorgente += static_cast<char>('A' + i % 26);
+    for (std::size_t inizio = 0; inizio < 8; ++inizio) {
+        for (std::size_t quanti = 0; quanti <= 40; ++quanti) {
+            std::string destinazione(64, '#');
+            CopiaBreve(&destinazione[inizio + 8], sorgente.data() + inizio, quanti);
+            const std::string attesa = std::string(inizio + 8, '#') + sorgente.substr(inizio, quanti) +
+                                       std::string(64 - inizio - 8 - quanti, '#');
+            EXPECT_EQ(destinazione, attesa) << quanti << " byte da " << inizio;
+        }
+    }
 }
 
 } // namespace

@@ -12,9 +12,14 @@ if(WIN32)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${nome}.txt DESTINATION .)
   endforeach()
 else()
-  # Il file dei diritti e il registro delle modifiche dove li cerca Debian.
-  configure_file(cmake/copyright.in copyright @ONLY)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # La licenza dove la cerca rpm (%license), o il file dei diritti dove lo cerca
+  # Debian; il registro delle modifiche fra i documenti.
+  if(CODICICORSI_RPM)
+    install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/licenses/${PROJECT_NAME})
+  else()
+    configure_file(cmake/copyright.in copyright @ONLY)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  endif()
   configure_file(CHANGELOG changelog COPYONLY)
   codicicorsi_installa_compresso(changelog ${CMAKE_INSTALL_DOCDIR})
 endif()
@@ -59,6 +64,8 @@ if(WIN32)
   # li avvia. La riga entra in cima allo script di CPack; come argomento di makensis
   # (CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS) lo spazio la spezzerebbe in due.
   set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+elseif(CODICICORSI_RPM)
+  set(CPACK_GENERATOR RPM)
 else()
   set(CPACK_GENERATOR "DEB;TGZ")
 endif()
@@ -71,6 +78,28 @@ set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/ar-permessi.cmake)
 # della configurazione (vedi CMakeLists.txt).
 set(CPACK_CODICICORSI_DATA ${CODICICORSI_DATA_RIPRODUCIBILE})
 
+# Il pacchetto RPM, con il riassunto e la descrizione del .deb.
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT) # codicicorsi-<versione>-1.<architettura>.rpm
+set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_PACKAGE_LICENSE Apache-2.0)
+set(CPACK_RPM_PACKAGE_GROUP Applications/Text)
+set(CPACK_RPM_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+include(${CMAKE_CURRENT_LIST_DIR}/changelog-rpm.cmake)
+codicicorsi_changelog_rpm(${PROJECT_SOURCE_DIR}/CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/changelog-rpm
+  ${CPACK_RPM_PACKAGE_RELEASE})
+set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_CURRENT_BINARY_DIR}/changelog-rpm)
+# Le cartelle sotto /usr, dove cpack mette il pacchetto (cpack-progetto.cmake): la
+# licenza marcata come tale, e le cartelle comuni lasciate al sistema.
+set(CPACK_RPM_USER_FILELIST "%license /usr/${CMAKE_INSTALL_DATADIR}/licenses/${PROJECT_NAME}/LICENSE")
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/${CMAKE_INSTALL_MANDIR} /usr/${CMAKE_INSTALL_MANDIR}/man1
+  /usr/${CMAKE_INSTALL_DATADIR}/licenses)
+# xz, che rpm legge da RHEL 6; la data di ogni voce e della compilazione da
+# SOURCE_DATE_EPOCH, e un nome di macchina fisso: due compilazioni, gli stessi byte.
+set(CPACK_RPM_COMPRESSION_TYPE xz)
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define _buildhost codicicorsi
+%define packager ${CODICICORSI_MANUTENTORE}
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # codicicorsi_<versione>_<architettura>.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -31,6 +31,8 @@ endif()
 set(CMAKE_CXX_COMPILER "${avvolti}/c++")
 set(CMAKE_AR "${avvolti}/ar" CACHE FILEPATH "")
 set(CMAKE_RANLIB "${avvolti}/ranlib" CACHE FILEPATH "")
+# Zig non ha uno strip: quello di LLVM conosce ogni formato e ogni processore.
+find_program(CMAKE_STRIP NAMES llvm-strip-14 llvm-strip)
 # Nessuna ricerca di librerie o intestazioni del sistema che compila.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -15,7 +15,16 @@ else()
   # La licenza dove la cerca rpm (%license), o il file dei diritti dove lo cerca
   # Debian; il registro delle modifiche fra i documenti.
   if(CODICICORSI_RPM)
-    install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/licenses/${PROJECT_NAME})
+    set(licenze ${CMAKE_INSTALL_DATADIR}/licenses/${PROJECT_NAME})
+    install(FILES LICENSE DESTINATION ${licenze})
+    set(CPACK_RPM_USER_FILELIST "%license /usr/${licenze}/LICENSE")
+    # Con le note delle librerie che stanno dentro il programma (cmake/zig.cmake).
+    foreach(licenza IN LISTS CODICICORSI_LICENZE_INCLUSE)
+      string(REGEX MATCH "^[^=]+" nome "${licenza}")
+      string(REGEX REPLACE "^[^=]+=" "" file "${licenza}")
+      install(FILES ${file} DESTINATION ${licenze} RENAME LICENSE.${nome})
+      list(APPEND CPACK_RPM_USER_FILELIST "%license /usr/${licenze}/LICENSE.${nome}")
+    endforeach()
   else()
     configure_file(cmake/copyright.in copyright @ONLY)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -88,9 +97,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/changelog-rpm.cmake)
 codicicorsi_changelog_rpm(${PROJECT_SOURCE_DIR}/CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/changelog-rpm
   ${CPACK_RPM_PACKAGE_RELEASE})
 set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_CURRENT_BINARY_DIR}/changelog-rpm)
-# Le cartelle sotto /usr, dove cpack mette il pacchetto (cpack-progetto.cmake): la
-# licenza marcata come tale, e le cartelle comuni lasciate al sistema.
-set(CPACK_RPM_USER_FILELIST "%license /usr/${CMAKE_INSTALL_DATADIR}/licenses/${PROJECT_NAME}/LICENSE")
+# Le cartelle sotto /usr, dove cpack mette il pacchetto (cpack-progetto.cmake): le
+# licenze marcate come tali (qui sopra), e le cartelle comuni lasciate al sistema.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/${CMAKE_INSTALL_MANDIR} /usr/${CMAKE_INSTALL_MANDIR}/man1
   /usr/${CMAKE_INSTALL_DATADIR}/licenses)
 # xz, che rpm legge da RHEL 6; la data di ogni voce e della compilazione da

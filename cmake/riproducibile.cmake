@@ -1,9 +1,13 @@
 # Letto da cpack sull'albero di un pacchetto prima di chiuderlo: cartelle e file
 # eseguibili 0755, gli altri file 0644, qualunque sia la umask di chi lo prepara.
 # CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS non basta: con la umask 077 il .deb
-# cambia senza questo. Le date le mette cpack stesso, da SOURCE_DATE_EPOCH
-# (cpack-progetto.cmake la dà sempre), nel .deb come negli archivi tar.
+# cambia senza questo. Le date del .deb e degli archivi tar le mette cpack stesso, da
+# SOURCE_DATE_EPOCH (cpack-progetto.cmake la dà sempre); rpmbuild invece porta a
+# SOURCE_DATE_EPOCH solo le date più recenti, e un file installato con la sua data di
+# prima (le licenze di Zig, del 1985) la terrebbe: qui ogni voce ha quella data.
 if(NOT CMAKE_HOST_UNIX)
   return()
 endif()
 execute_process(COMMAND chmod -R u=rwX,go=rX "${CPACK_TEMPORARY_INSTALL_DIRECTORY}" COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND find "${CPACK_TEMPORARY_INSTALL_DIRECTORY}" -exec touch -h -d "@$ENV{SOURCE_DATE_EPOCH}" {} +
+  COMMAND_ERROR_IS_FATAL ANY)

@@ -72,7 +72,11 @@ if(WIN32)
   # dice, e un Windows senza il sottosistema a 32 bit (come il Wine di Debian) non
   # li avvia. La riga entra in cima allo script di CPack; come argomento di makensis
   # (CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS) lo spazio la spezzerebbe in due.
-  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  # La seconda riga dà alle pagine dell'installatore che CPack scrive adesso la data
+  # di ogni altro file, quella di SOURCE_DATE_EPOCH: l'installatore conserva le date
+  # dei file, e altrimenti cambierebbe a ogni preparazione.
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode
+!system 'touch -h -d @$%SOURCE_DATE_EPOCH% NSIS.InstallOptions.ini' = 0")
 elseif(CODICICORSI_RPM)
   set(CPACK_GENERATOR RPM)
 else()

@@ -15,15 +15,16 @@ else()
   # La licenza dove la cerca rpm (%license), o il file dei diritti dove lo cerca
   # Debian; il registro delle modifiche fra i documenti.
   if(CODICICORSI_RPM)
+    # Quella del progetto e le note delle librerie che stanno dentro il programma
+    # (cmake/zig.cmake), ognuna nome=file.
     set(licenze ${CMAKE_INSTALL_DATADIR}/licenses/${PROJECT_NAME})
-    install(FILES LICENSE DESTINATION ${licenze})
-    set(CPACK_RPM_USER_FILELIST "%license /usr/${licenze}/LICENSE")
-    # Con le note delle librerie che stanno dentro il programma (cmake/zig.cmake).
-    foreach(licenza IN LISTS CODICICORSI_LICENZE_INCLUSE)
+    set(CPACK_RPM_USER_FILELIST "")
+    set(voci "LICENSE=${PROJECT_SOURCE_DIR}/LICENSE" ${CODICICORSI_LICENZE_INCLUSE})
+    foreach(licenza IN LISTS voci)
       string(REGEX MATCH "^[^=]+" nome "${licenza}")
       string(REGEX REPLACE "^[^=]+=" "" file "${licenza}")
-      install(FILES ${file} DESTINATION ${licenze} RENAME LICENSE.${nome})
-      list(APPEND CPACK_RPM_USER_FILELIST "%license /usr/${licenze}/LICENSE.${nome}")
+      install(FILES ${file} DESTINATION ${licenze} RENAME ${nome})
+      list(APPEND CPACK_RPM_USER_FILELIST "%license /usr/${licenze}/${nome}")
     endforeach()
   else()
     configure_file(cmake/copyright.in copyright @ONLY)

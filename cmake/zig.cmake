@@ -34,10 +34,10 @@ set(CMAKE_RANLIB "${avvolti}/ranlib" CACHE FILEPATH "")
 # Le note di licenza di ciò che Zig mette dentro il programma e che, con la licenza
 # MIT, chiede di accompagnarlo: il suo compiler-rt e, con musl, la libreria C. La
 # libc++ ha l'eccezione di LLVM, che per un programma compilato non chiede nulla.
-# Ogni voce è nome=file; i pacchetti le installano come LICENSE.<nome>.
-set(CODICICORSI_LICENZE_INCLUSE "zig=${CODICICORSI_ZIG}/LICENSE")
+# Ogni voce è nome=file: i pacchetti installano il file con quel nome.
+set(CODICICORSI_LICENZE_INCLUSE "LICENSE.zig=${CODICICORSI_ZIG}/LICENSE")
 if(CODICICORSI_ZIG_BERSAGLIO MATCHES "-musl$")
-  list(APPEND CODICICORSI_LICENZE_INCLUSE "musl=${CODICICORSI_ZIG}/lib/libc/musl/COPYRIGHT")
+  list(APPEND CODICICORSI_LICENZE_INCLUSE "LICENSE.musl=${CODICICORSI_ZIG}/lib/libc/musl/COPYRIGHT")
 endif()
 # Zig non ha uno strip: quello di LLVM conosce ogni formato e ogni processore.
 find_program(CMAKE_STRIP NAMES llvm-strip-14 llvm-strip)

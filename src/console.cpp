@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "errori.h"
 #include "sistema.h"
@@ -41,6 +43,7 @@ struct StatoConsole {
     std::size_t portati = 0;
     std::size_t nonPresi = 0; // tolti dal blocco corrente da FermaIngresso
     int erroreScrittura = 0;  // dopo il primo errore l'uscita viene scartata
+    bool inUtf16 = false;     // l'ingresso comincia con il segno di UTF-16: nessuna risposta
     int terminale = -1;       // ancora da chiedere al sistema
 };
 
@@ -91,6 +94,52 @@ void Presa()
     stato.portati = 0;
 }
 
+// Il segno dell'ordine dei byte (U+FEFF) che un foglio di calcolo o un editor mette in
+// testa a un file: in UTF-8, poi in UTF-16 nei due ordini.
+constexpr std::string_view segnoUtf8 = "\xEF\xBB\xBF";
+constexpr std::string_view segni[] = {segnoUtf8, "\xFF\xFE", "\xFE\xFF"};
+
+bool InizioDi(std::string_view testo, std::string_view segno)
+{
+    return testo.substr(0, segno.size()) == segno;
+}
+
+// I primi byte dell'ingresso possono essere solo l'inizio di un segno, se chi scrive
+// nella pipe lo manda a pezzi: allora si legge ancora, finché il segno c'è o non c'è.
+// Una lettura che non dà nulla si ripete poi da sé, come alla fine di ogni blocco.
+long CompletaInizio(long quanti)
+{
+    const auto incompleto = [](std::size_t letti) {
+        const std::string_view inizio(ingresso, letti);
+        return std::any_of(std::begin(segni), std::end(segni), [&](std::string_view segno) {
+            return letti < segno.size() && InizioDi(segno, inizio);
+        });
+    };
+    while (quanti > 0 && incompleto(static_cast<std::size_t>(quanti))) {
+        const long altri = LeggiIngresso(ingresso + quanti, capienza - static_cast<std::size_t>(quanti));
+        if (altri <= 0)
+            break;
+        quanti += altri;
+    }
+    return quanti;
+}
+
+// In testa all'ingresso, e solo lì, il segno di UTF-8 non fa parte di nessuna risposta:
+// si salta come gli spazi prima della prima descrizione. Con quello di UTF-16 ogni
+// altro byte è nullo e l'ingresso non si legge a parole: non si prende nessuna risposta.
+bool EsaminaInizio()
+{
+    const std::string_view inizio(ingresso, stato.letti);
+    if (InizioDi(inizio, segnoUtf8)) {
+        stato.consumati = segnoUtf8.size();
+        return true;
+    }
+    stato.inUtf16 = stato.esaurito =
+        std::any_of(std::begin(segni) + 1, std::end(segni),
+                    [&](std::string_view segno) { return InizioDi(inizio, segno); });
+    return !stato.inUtf16;
+}
+
 // Porta nel buffer i byte seguenti dell'ingresso; false se non ce ne sono più.
 bool RiempiIngresso()
 {
@@ -102,7 +151,11 @@ bool RiempiIngresso()
         stato.esaurito = true;
         return false;
     }
-    const long quanti = LeggiIngresso(ingresso, capienza);
+    // Il buffer è vuoto solo prima del primo blocco: i byte sono l'inizio dell'ingresso.
+    const bool primo = stato.letti == 0;
+    long quanti = LeggiIngresso(ingresso, capienza);
+    if (primo)
+        quanti = CompletaInizio(quanti);
     if (quanti <= 0) {
         if (quanti < 0)
             stato.erroreLettura = errno;
@@ -118,7 +171,7 @@ bool RiempiIngresso()
     stato.fineRisposta = stato.consumati = 0;
     stato.letti = static_cast<std::size_t>(quanti);
     MettiSentinelle();
-    return true;
+    return !primo || EsaminaInizio();
 }
 
 bool SaltaSpazi()
@@ -242,6 +295,8 @@ void ScriviRiga(std::string_view riga)
         SvuotaUscita();
 }
 
+bool IngressoInUtf16() { return stato.inUtf16; }
+
 bool ChiudiConsole(const char *fermata)
 {
     // Ciò che segue l'ultima risposta presa resta a chi legge l'ingresso dopo il
@@ -258,13 +313,18 @@ bool ChiudiConsole(const char *fermata)
         stato.erroreScrittura = errno;
     if (stato.erroreLettura != 0)
         SegnalaErrore("errore di lettura dallo standard input", stato.erroreLettura);
+    if (stato.inUtf16)
+        SegnalaErrore("lo standard input è in UTF-16 e non si legge a parole: salvarlo come UTF-8, "
+                      "o da Excel come Testo (delimitato da tabulazione)",
+                      0);
     if (scritturaPrima != 0)
         SegnalaErrore("errore di scrittura sullo standard output", scritturaPrima);
     if (fermata != nullptr)
         SegnalaErrore(fermata, 0);
     if (scritturaPrima == 0 && stato.erroreScrittura != 0)
         SegnalaErrore("errore di scrittura sullo standard output", stato.erroreScrittura);
-    const bool riuscita = stato.erroreLettura == 0 && stato.erroreScrittura == 0 && fermata == nullptr;
+    const bool riuscita =
+        stato.erroreLettura == 0 && stato.erroreScrittura == 0 && !stato.inUtf16 && fermata == nullptr;
     stato = StatoConsole{};
     accodati = 0;
     MettiSentinelle();

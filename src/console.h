@@ -18,6 +18,10 @@ bool LeggiParola(std::string &parola);
 // Salta gli spazi e legge un solo carattere, qualunque sia; false come sopra.
 bool LeggiCarattere(signed char &carattere);
 
+// Vero se l'ingresso comincia con il segno dell'ordine dei byte di UTF-16: non si
+// legge a parole, nessuna risposta è stata presa e alla chiusura una riga lo dice.
+bool IngressoInUtf16();
+
 // Il buffer dell'uscita sta qui perché Scrivi si espanda dove è chiamata: una domanda
 // di misura nota diventa così poche istruzioni di copia, senza chiamate.
 namespace bufferuscita

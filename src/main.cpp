@@ -38,11 +38,14 @@ int main()
 {
     std::set_new_handler(MemoriaEsaurita);
     CaricaCorsi();
-    // Un solo blocco della misura giusta: niente copie intermedie durante la crescita.
-    codici.reserve(daticorsi.size());
-    for (const corso &c : daticorsi)
-        CreaCodice(c);
-    VisualizzaCodici();
+    // Da un ingresso che non si legge a parole non viene nessun corso, e nessun elenco.
+    if (!IngressoInUtf16()) {
+        // Un solo blocco della misura giusta: niente copie intermedie durante la crescita.
+        codici.reserve(daticorsi.size());
+        for (const corso &c : daticorsi)
+            CreaCodice(c);
+        VisualizzaCodici();
+    }
     const bool riuscita = ChiudiConsole();
     TrattieniFinestra();
     return riuscita ? EXIT_SUCCESS : EXIT_FAILURE;

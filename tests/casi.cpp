@@ -57,4 +57,19 @@ const std::vector<Caso> casi = {
     {"finisce dopo il cognome e il fine riga", "Fisica 2 Bianchi\n", Domande(1) + Elenco("Fis2Bia\n")},
     {"finisce a metà del secondo corso", "Fisica 2 Bianchi Analisi 1",
      Domande(1) + annoDelCorso + cognome + Elenco("Fis2Bia\n")},
+    // Il segno dell'ordine dei byte di UTF-8 che Excel e il Blocco note mettono in testa
+    // a un file: solo lì non fa parte della prima descrizione.
+    {"segno UTF-8 in testa", segnoUtf8 + "Fisica\r\n2\r\nBianchi\r\n*\r\n", Domande(1) + Elenco("Fis2Bia\n")},
+    {"segno UTF-8 poi spazi", segnoUtf8 + "\r\n\tFisica 2 Bianchi *", Domande(1) + Elenco("Fis2Bia\n")},
+    {"segno UTF-8 poi l'asterisco", segnoUtf8 + "*", primaDescrizione + intestazione},
+    {"solo il segno UTF-8", segnoUtf8, primaDescrizione + intestazione},
+    {"segno UTF-8 dopo uno spazio", " " + segnoUtf8 + "Fisica 2 Bianchi *",
+     Domande(1) + Elenco(segnoUtf8 + "2Bia\n")},
+    {"segno UTF-8 ripetuto", segnoUtf8 + segnoUtf8 + "Fisica 2 Bianchi *",
+     Domande(1) + Elenco(segnoUtf8 + "2Bia\n")},
+    {"segno UTF-8 nel secondo corso", "Fisica 2 Bianchi " + segnoUtf8 + "Ottica 3 Neri *",
+     Domande(2) + Elenco("Fis2Bia\n" + segnoUtf8 + "3Ner\n")},
+    {"inizio del segno UTF-8 e basta", "\xEF\xBBx 2 y\xEF *", Domande(1) + Elenco("\xEF\xBBx2y\xEF\n")},
+    {"primo byte di un segno UTF-16 e basta", "\xFF k \xFE *", Domande(1) + Elenco("\xFFk\xFE\n")},
+    {"segno UTF-16 dopo uno spazio", " \xFF\xFEZ 2 B *", Domande(1) + Elenco("\xFF\xFEZ2B\n")},
 };

@@ -73,9 +73,11 @@ EsitoInMemoria EseguiInMemoria(const CanaleInMemoria &scelto)
     codici.clear();
 
     CaricaCorsi();
-    for (const corso &c : daticorsi)
-        CreaCodice(c);
-    VisualizzaCodici();
+    if (!IngressoInUtf16()) {
+        for (const corso &c : daticorsi)
+            CreaCodice(c);
+        VisualizzaCodici();
+    }
     risultato.riuscita = ChiudiConsole();
     risultato.restoIngresso = canale.ingresso;
     esito = nullptr;

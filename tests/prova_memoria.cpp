@@ -29,6 +29,26 @@ TEST(LetturaAPezzi, StessaUscitaDiUnaLetturaSola)
     }
 }
 
+// Il segno di UTF-16 si riconosce anche quando arriva un byte alla volta; l'ingresso
+// rifiutato resta tutto a chi legge dopo il programma.
+TEST(LetturaAPezzi, SegnoUtf16AncheSpezzato)
+{
+    const std::string ingresso("\xFF\xFE"
+                               "F\0i\0s\0 \0"
+                               "2\0",
+                               12);
+    for (std::size_t pezzo : {1, 2, 3, 1 << 16}) {
+        CanaleInMemoria canale;
+        canale.ingresso = ingresso;
+        canale.pezzo = pezzo;
+        const EsitoInMemoria esito = EseguiInMemoria(canale);
+        EXPECT_EQ(esito.uscita, primaDescrizione) << "pezzi da " << pezzo;
+        EXPECT_EQ(esito.errori, rifiutoUtf16) << "pezzi da " << pezzo;
+        EXPECT_FALSE(esito.riuscita) << "pezzi da " << pezzo;
+        EXPECT_EQ(esito.restoIngresso, ingresso) << "pezzi da " << pezzo;
+    }
+}
+
 // A un terminale ogni riga dell'elenco esce da sé, appena scritta; altrove l'elenco
 // esce tutto insieme alla fine.
 TEST(Elenco, UnaScritturaPerRigaSoloAlTerminale)

@@ -61,6 +61,8 @@ const CasoDaFile casiDaFile[] = {
     {"asterisco oltre i primi 64 KiB", Ripeti("Fisica 2 Bianchi\n", 10000) + "*\n" + Ripeti("resto\n", 20000),
      Domande(10000) + Elenco(Ripeti("Fis2Bia\n", 10000)), "\n" + Ripeti("resto\n", 20000)},
     {"nessun asterisco", "Fisica 2 Bianchi", Domande(1) + Elenco("Fis2Bia\n"), ""},
+    {"segno UTF-8 in testa", segnoUtf8 + "Fisica\r\n2\r\nBianchi\r\n*\r\nresto\r\n",
+     Domande(1) + Elenco("Fis2Bia\n"), "\r\nresto\r\n"},
     // Gli spazi in fondo sono usati: la posizione resta alla fine del file, non oltre.
     {"nessun asterisco, spazi in fondo", "Fisica 2 Bianchi \n \n", Domande(1) + Elenco("Fis2Bia\n"), ""},
     // Un file sparso: solo le posizioni a 64 bit, anche su un sistema a 32 bit, ci arrivano.
@@ -84,6 +86,47 @@ TEST(IngressoDaFile, CioCheSegueLAsteriscoRestaDaLeggere)
         const ssize_t letti = read(file.Descrittore(), resto.data(), resto.size());
         resto.resize(letti > 0 ? static_cast<std::size_t>(letti) : 0);
         EXPECT_EQ(resto, caso.resto) << caso.nome;
+    }
+}
+
+// Il testo in UTF-16 con il suo segno in testa, come lo scrivono "Testo Unicode" di
+// Excel (il byte meno significativo per primo) e Out-File di Windows PowerShell 5.1.
+std::string InUtf16(const std::string &testo, bool bassoPrima)
+{
+    std::string codificato = bassoPrima ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : testo)
+        codificato += bassoPrima ? std::string{c, '\0'} : std::string{'\0', c};
+    return codificato;
+}
+
+// Un ingresso in UTF-16 non si legge a parole: nessuna risposta è presa, nulla viene
+// elencato, una riga dice che cosa fare, e da un file tutto resta da leggere.
+TEST(IngressoInUtf16, NessunaRispostaUnaRigaEStatoUno)
+{
+    const std::string foglio = "Fisica\t2\tBianchi\r\nAnalisi\t1\tRossi\r\n*\r\n";
+    const struct {
+        const char *nome;
+        std::string contenuto;
+    } casiUtf16[] = {
+        {"da Excel, Testo Unicode", InUtf16(foglio, true)},
+        {"primo byte più significativo", InUtf16(foglio, false)},
+        {"solo il segno", "\xFF\xFE"},
+    };
+    for (const auto &caso : casiUtf16) {
+        const FileTemporaneo file(caso.contenuto);
+        for (const bool daFile : {false, true}) {
+            const std::string nome = caso.nome + std::string(daFile ? ", da un file" : ", da una pipe");
+            Avvio avvio(caso.contenuto);
+            if (daFile)
+                avvio.ingresso = Ingresso::DaDescrittore(file.Descrittore());
+            const Esito esito = Esegui(avvio);
+            EXPECT_EQ(esito.uscita, ComeScritto(primaDescrizione)) << nome;
+            EXPECT_EQ(esito.errori, ComeScritto(rifiutoUtf16)) << nome;
+            EXPECT_EQ(esito.stato, 1) << nome << ": " << Descrivi(esito);
+            if (daFile) {
+                EXPECT_EQ(lseek(file.Descrittore(), 0, SEEK_CUR), 0) << nome;
+            }
+        }
     }
 }
 

@@ -11,6 +11,12 @@ inline const std::string cognome = "Cognome del docente: ";
 inline const std::string altraDescrizione = "Altra descrizione (*=fine): ";
 inline const std::string intestazione = "--- Elenco codici dei corsi ---\n";
 
+// Il segno dell'ordine dei byte (U+FEFF) in UTF-8, e la riga che rifiuta un ingresso in UTF-16.
+inline const std::string segnoUtf8 = "\xEF\xBB\xBF";
+inline const std::string rifiutoUtf16 =
+    "codicicorsi: lo standard input è in UTF-16 e non si legge a parole: salvarlo come UTF-8, "
+    "o da Excel come Testo (delimitato da tabulazione)\n";
+
 inline std::string Ripeti(const std::string &testo, int volte)
 {
     std::string ripetuto;

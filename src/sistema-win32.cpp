@@ -141,23 +141,32 @@ void ScriviErrore(const char *testo, std::size_t quanti)
 // La console si chiude con l'ultimo processo che vi è attaccato: se è solo questo, e
 // i codici vi sono stati scritti, la finestra si chiuderebbe con loro. Avviato da
 // cmd o da PowerShell la console è condivisa, e su pipe o file non c'è: nulla cambia.
+// La domanda e la risposta passano dalla console stessa, non dallo standard error e
+// dallo standard input: un collegamento che li manda in un file non le nasconde.
 void TrattieniFinestra()
 {
     DWORD processi[2];
     if (!uscitaAllaConsole || GetConsoleProcessList(processi, 2) != 1)
         return;
-    const HANDLE console =
-        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_EXISTING, 0, nullptr);
-    if (console == INVALID_HANDLE_VALUE)
+    const auto Apri = [](const wchar_t *nome) {
+        return CreateFileW(nome, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    };
+    const HANDLE tastiera = Apri(L"CONIN$");
+    if (tastiera == INVALID_HANDLE_VALUE)
         return;
     // Solo un Invio battuto dopo la domanda chiude la finestra, non uno battuto prima.
-    FlushConsoleInputBuffer(console);
-    const char invito[] = "Premere Invio per chiudere la finestra.\r\n";
-    ScriviTutto(2, invito, sizeof invito - 1);
+    FlushConsoleInputBuffer(tastiera);
+    const HANDLE schermo = Apri(L"CONOUT$");
+    if (schermo != INVALID_HANDLE_VALUE) {
+        const char invito[] = "Premere Invio per chiudere la finestra.\r\n";
+        DWORD scritti = 0;
+        WriteFile(schermo, invito, sizeof invito - 1, &scritti, nullptr);
+        CloseHandle(schermo);
+    }
     // Una riga, Ctrl-Z o una console che non si legge più: in ogni caso l'attesa finisce.
     char riga[256];
     DWORD letti = 0;
-    ReadFile(console, riga, sizeof riga, &letti, nullptr);
-    CloseHandle(console);
+    ReadFile(tastiera, riga, sizeof riga, &letti, nullptr);
+    CloseHandle(tastiera);
 }

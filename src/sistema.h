@@ -29,7 +29,7 @@ void ScriviErrore(const char *testo, std::size_t quanti);
 
 // Alla fine del programma, dopo l'elenco e le righe degli errori. Dove la finestra
 // della console si chiude con il programma (Windows, avviato da Esplora risorse o da
-// un collegamento: la console è solo sua), chiede Invio sullo standard error e lo
+// un collegamento: la console è solo sua), chiede Invio sulla console stessa e lo
 // attende, così i codici restano da leggere; altrove non fa nulla.
 void TrattieniFinestra();
 

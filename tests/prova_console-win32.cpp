@@ -245,15 +245,15 @@ std::string Recita(const wchar_t *programma, const Caso &caso)
 }
 
 // Alla fine, la finestra: il catalogo arriva da una pipe, l'elenco va alla console e
-// lo standard error su una pipe della prova, da cui si legge la domanda senza
-// essere attaccati alla console (attaccarsi cambierebbe ciò che si prova).
+// lo standard error in un file, come da un collegamento con "2> errori.txt". La
+// domanda deve stare sullo schermo, non nel file, che resta vuoto.
 struct CasoFinestra {
     const char *nome;
     bool solo;          // la prova si stacca: il programma è l'unico sulla console
     std::wstring tasti; // battuti alla domanda, quando c'è
 };
 
-const std::string domandaFinestra = "Premere Invio per chiudere la finestra.\r\n";
+const std::wstring domandaFinestra = L"Premere Invio per chiudere la finestra.";
 
 const CasoFinestra casiFinestra[] = {
     // Avviato da cmd o da un'altra console condivisa: finisce con l'elenco, senza domande.
@@ -262,43 +262,48 @@ const CasoFinestra casiFinestra[] = {
     {"console solo sua: Ctrl-Z chiude l'attesa", true, L"\x1a\r"},
 };
 
-// Ciò che arriva sulla pipe fino alla fine di una riga, o finché il programma non
-// finisce, al più per cinque secondi.
-std::string RigaDa(HANDLE pipe, HANDLE processo)
+// Un file temporaneo per lo standard error, ereditabile, e il suo nome.
+HANDLE FileDegliErrori(std::wstring &nome)
 {
-    std::string ricevuto;
-    for (int i = 0; i < 250 && ricevuto.find('\n') == std::string::npos; ++i) {
-        DWORD disponibili = 0;
-        if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &disponibili, nullptr))
-            break; // chiusa: il programma è finito
-        if (disponibili == 0) {
-            if (WaitForSingleObject(processo, 20) == WAIT_OBJECT_0 &&
-                (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &disponibili, nullptr) || disponibili == 0))
-                break;
-            continue;
-        }
-        char parte[256];
-        DWORD letti = 0;
-        if (!ReadFile(pipe, parte, sizeof parte, &letti, nullptr))
-            break;
-        ricevuto.append(parte, letti);
-    }
-    return ricevuto;
+    wchar_t cartella[MAX_PATH];
+    wchar_t percorso[MAX_PATH];
+    if (GetTempPathW(MAX_PATH, cartella) == 0 || GetTempFileNameW(cartella, L"err", 0, percorso) == 0)
+        return INVALID_HANDLE_VALUE;
+    nome = percorso;
+    SECURITY_ATTRIBUTES ereditabile{sizeof ereditabile, nullptr, TRUE};
+    return CreateFileW(percorso, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, &ereditabile,
+                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::string Contenuto(const std::wstring &nome)
+{
+    const HANDLE file = CreateFileW(nome.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    std::string contenuto;
+    char parte[256];
+    DWORD letti = 0;
+    while (file != INVALID_HANDLE_VALUE && ReadFile(file, parte, sizeof parte, &letti, nullptr) && letti > 0)
+        contenuto.append(parte, letti);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    return contenuto;
 }
 
 std::string Congeda(const wchar_t *programma, const CasoFinestra &caso)
 {
     SECURITY_ATTRIBUTES ereditabile{sizeof ereditabile, nullptr, TRUE};
-    HANDLE catalogo = nullptr, scritturaCatalogo = nullptr, errori = nullptr, scritturaErrori = nullptr;
+    HANDLE catalogo = nullptr, scritturaCatalogo = nullptr;
     CreatePipe(&catalogo, &scritturaCatalogo, &ereditabile, 0);
-    CreatePipe(&errori, &scritturaErrori, &ereditabile, 0);
     SetHandleInformation(scritturaCatalogo, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(errori, HANDLE_FLAG_INHERIT, 0);
+    std::wstring nomeErrori;
+    const HANDLE errori = FileDegliErrori(nomeErrori);
+    if (errori == INVALID_HANDLE_VALUE)
+        return "nessun file per lo standard error: errore " + std::to_string(GetLastError());
     PROCESS_INFORMATION processo{};
-    const bool partito = Avvia(programma, catalogo, uscita, scritturaErrori, processo);
+    const bool partito = Avvia(programma, catalogo, uscita, errori, processo);
     const DWORD errore = GetLastError();
     CloseHandle(catalogo);
-    CloseHandle(scritturaErrori);
+    CloseHandle(errori);
     if (!partito)
         return "il programma non parte: errore " + std::to_string(errore);
     std::string problema;
@@ -314,28 +319,41 @@ std::string Congeda(const wchar_t *programma, const CasoFinestra &caso)
     DWORD scritti = 0;
     WriteFile(scritturaCatalogo, risposte, sizeof risposte - 1, &scritti, nullptr);
     CloseHandle(scritturaCatalogo);
-    const std::string domanda = RigaDa(errori, processo.hProcess);
-    if (problema.empty() && domanda != (caso.solo ? domandaFinestra : ""))
-        problema = "sullo standard error \"" + domanda + "\"";
-    if (problema.empty() && caso.solo && WaitForSingleObject(processo.hProcess, 300) != WAIT_TIMEOUT)
-        problema = "il programma è finito senza attendere Invio";
-    // Un programma già finito ha chiuso la console con sé: non c'è dove riattaccarsi.
-    if (caso.solo && (AttachConsole(processo.dwProcessId) == 0 || !ApriConsole()))
-        return (problema.empty() ? "" : problema + "; ") + "la prova non si riattacca alla console";
-    // Ciò che la finestra mostra mentre attende: l'elenco intero.
+    if (caso.solo) {
+        // Da staccati non si vede quando la domanda è scritta: riattaccarsi prima che il
+        // programma abbia contato i processi della console gliela farebbe condivisa. Due
+        // secondi bastano a un programma che ha già tutto il catalogo; uno che non
+        // attende Invio è finito prima.
+        if (problema.empty() && WaitForSingleObject(processo.hProcess, 2000) != WAIT_TIMEOUT)
+            problema = "il programma è finito senza attendere Invio";
+        // Un programma già finito ha chiuso la console con sé: non c'è dove riattaccarsi.
+        if (AttachConsole(processo.dwProcessId) == 0 || !ApriConsole())
+            return (problema.empty() ? "" : problema + "; ") + "la prova non si riattacca alla console";
+    } else {
+        WaitForSingleObject(processo.hProcess, 10000);
+    }
+    // Ciò che la finestra mostra mentre attende: l'elenco intero, poi la domanda.
     const std::vector<std::wstring> schermo = Schermo();
-    const std::vector<std::wstring> finali = {
+    std::vector<std::wstring> finali = {
         L"Descrizione del corso (*=fine): Anno del corso (1-3): Cognome del docente: Altra descrizione "
         L"(*=fine): " +
             intestazione,
-        L"Fis2Bia", L""};
-    if (problema.empty() && !std::equal(finali.begin(), finali.end(), schermo.begin(), schermo.end()))
-        problema = "sullo schermo \"" + Utf8(schermo.empty() ? L"" : schermo[0]) + "\" e " +
-                   std::to_string(schermo.size()) + " righe";
+        L"Fis2Bia"};
+    if (caso.solo)
+        finali.push_back(domandaFinestra);
+    finali.emplace_back();
+    if (problema.empty() && !std::equal(finali.begin(), finali.end(), schermo.begin(), schermo.end())) {
+        problema = "lo schermo è diverso; ecco le sue righe:\n";
+        for (const std::wstring &riga : schermo)
+            problema += "  |" + Utf8(riga) + "|\n";
+    }
     if (caso.solo)
         Batti(caso.tasti);
     const DWORD stato = StatoAllaFine(processo);
-    CloseHandle(errori);
+    const std::string scrittiInErrori = Contenuto(nomeErrori);
+    DeleteFileW(nomeErrori.c_str());
+    if (problema.empty() && !scrittiInErrori.empty())
+        problema = "nel file dello standard error \"" + scrittiInErrori + "\"";
     if (problema.empty() && stato != 0)
         problema = "stato " + std::to_string(stato);
     return problema;

@@ -51,11 +51,13 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
   set(CPACK_GENERATOR "ZIP;NSIS")
-  # L'installatore, fatto da makensis (su Debian: nsis): il programma in
-  # Programmi\codicicorsi, una voce nel menu Start che lo apre (alla fine la
-  # finestra attende Invio), il disinstallatore fra i programmi del sistema, la
-  # licenza da accettare. Il PATH resta com'è: il codice di CPack che lo cambia
-  # riscrive da capo un PATH più lungo di quanto NSIS sa leggere.
+  # L'installatore, fatto da makensis (su Debian: nsis) con lo script di
+  # cmake/nsis/NSIS.template.in, che prende il posto di quello di CPack: tutto in
+  # italiano. Il programma in Programmi\codicicorsi, una voce nel menu Start che lo
+  # apre (alla fine la finestra attende Invio), il disinstallatore fra i programmi
+  # del sistema, la licenza da accettare; sopra una copia installata, prima la
+  # toglie. Il PATH resta com'è.
+  list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/nsis)
   set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt)
   set(CPACK_PACKAGE_INSTALL_DIRECTORY ${PROJECT_NAME})
   set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${PROJECT_NAME})
@@ -65,19 +67,14 @@ if(WIN32)
   set(CPACK_NSIS_PACKAGE_NAME ${PROJECT_NAME})
   set(CPACK_NSIS_DISPLAY_NAME ${PROJECT_NAME})
   set(CPACK_NSIS_INSTALLED_ICON_NAME bin\\${PROJECT_NAME}.exe)
+  set(CPACK_NSIS_UNINSTALL_NAME Disinstalla)
   set(CPACK_PACKAGE_EXECUTABLES ${PROJECT_NAME} ${PROJECT_NAME})
   set(CPACK_NSIS_MENU_LINKS LEGGIMI.txt "Leggimi")
-  set(CPACK_NSIS_MODIFY_PATH OFF)
-  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
   # Un installatore a 64 bit e Unicode: makensis li fa a 32 bit se non glielo si
   # dice, e un Windows senza il sottosistema a 32 bit (come il Wine di Debian) non
-  # li avvia. La riga entra in cima allo script di CPack; come argomento di makensis
+  # li avvia. La riga entra in cima allo script; come argomento di makensis
   # (CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS) lo spazio la spezzerebbe in due.
-  # La seconda riga dà alle pagine dell'installatore che CPack scrive adesso la data
-  # di ogni altro file, quella di SOURCE_DATE_EPOCH: l'installatore conserva le date
-  # dei file, e altrimenti cambierebbe a ogni preparazione.
-  set(CPACK_NSIS_DEFINES "Target amd64-unicode
-!system 'touch -h -d @$%SOURCE_DATE_EPOCH% NSIS.InstallOptions.ini' = 0")
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 elseif(CODICICORSI_RPM)
   set(CPACK_GENERATOR RPM)
 else()

@@ -70,6 +70,12 @@ const std::vector<Caso> casi = {
     {"segno UTF-8 nel secondo corso", "Fisica 2 Bianchi " + segnoUtf8 + "Ottica 3 Neri *",
      Domande(2) + Elenco("Fis2Bia\n" + segnoUtf8 + "3Ner\n")},
     {"inizio del segno UTF-8 e basta", "\xEF\xBBx 2 y\xEF *", Domande(1) + Elenco("\xEF\xBBx2y\xEF\n")},
+    // La ü di Müller come la scrive un file UTF-8 del Blocco note, due byte, e come la
+    // scrive Testo (delimitato da tabulazione) di Excel in Windows-1252, uno.
+    {"da un file UTF-8 del Blocco note", segnoUtf8 + "Fisica\t2\tM\u00fcller\r\n*\r\n",
+     Domande(1) + Elenco("Fis2M\xC3\xBC\n")},
+    {"da un testo di Excel in Windows-1252", "Fisica\t2\tM\xFCller\r\n*\r\n",
+     Domande(1) + Elenco("Fis2M\xFCl\n")},
     {"primo byte di un segno UTF-16 e basta", "\xFF k \xFE *", Domande(1) + Elenco("\xFFk\xFE\n")},
     {"segno UTF-16 dopo uno spazio", " \xFF\xFEZ 2 B *", Domande(1) + Elenco("\xFF\xFEZ2B\n")},
 };

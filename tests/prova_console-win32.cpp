@@ -262,8 +262,9 @@ const CasoFinestra casiFinestra[] = {
     {"console solo sua: Ctrl-Z chiude l'attesa", true, L"\x1a\r"},
 };
 
-// Un file temporaneo per lo standard error, ereditabile, e il suo nome.
-HANDLE FileDegliErrori(std::wstring &nome)
+// Un file temporaneo, vuoto e ereditabile, per lo standard output o lo standard
+// error, e il suo nome.
+HANDLE FileTemporaneo(std::wstring &nome)
 {
     wchar_t cartella[MAX_PATH];
     wchar_t percorso[MAX_PATH];
@@ -296,7 +297,7 @@ std::string Congeda(const wchar_t *programma, const CasoFinestra &caso)
     CreatePipe(&catalogo, &scritturaCatalogo, &ereditabile, 0);
     SetHandleInformation(scritturaCatalogo, HANDLE_FLAG_INHERIT, 0);
     std::wstring nomeErrori;
-    const HANDLE errori = FileDegliErrori(nomeErrori);
+    const HANDLE errori = FileTemporaneo(nomeErrori);
     if (errori == INVALID_HANDLE_VALUE)
         return "nessun file per lo standard error: errore " + std::to_string(GetLastError());
     PROCESS_INFORMATION processo{};
@@ -359,6 +360,41 @@ std::string Congeda(const wchar_t *programma, const CasoFinestra &caso)
     return problema;
 }
 
+// Una lettera accentata battuta alla console arriva al programma come la dà la code
+// page della console, 850 in un Windows italiano: nel file dei codici la ü di
+// Müller è il byte 81, come il programma lo ha letto.
+std::string Trascrivi(const wchar_t *programma)
+{
+    const UINT codePage = GetConsoleCP();
+    if (!SetConsoleCP(850))
+        return "la code page 850 non c'è";
+    std::wstring nomeCodici;
+    const HANDLE codici = FileTemporaneo(nomeCodici);
+    if (codici == INVALID_HANDLE_VALUE)
+        return "nessun file per lo standard output: errore " + std::to_string(GetLastError());
+    PROCESS_INFORMATION processo{};
+    const bool partito = Avvia(programma, ingresso, codici, uscita, processo);
+    CloseHandle(codici);
+    std::string problema;
+    if (!partito)
+        problema = "il programma non parte: errore " + std::to_string(GetLastError());
+    else {
+        Batti(L"Fisica 2 M\u00fcller *\r");
+        const DWORD stato = StatoAllaFine(processo);
+        const std::string scritti = Contenuto(nomeCodici);
+        const std::string attesi =
+            "Descrizione del corso (*=fine): Anno del corso (1-3): Cognome del docente: "
+            "Altra descrizione (*=fine): --- Elenco codici dei corsi ---\r\nFis2M\x81l\r\n";
+        if (scritti != attesi)
+            problema = "nel file dei codici \"" + scritti + "\"";
+        else if (stato != 0)
+            problema = "stato " + std::to_string(stato);
+    }
+    DeleteFileW(nomeCodici.c_str());
+    SetConsoleCP(codePage);
+    return problema;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
@@ -384,6 +420,7 @@ int wmain(int argc, wchar_t **argv)
         Conta(caso.nome, Recita(argv[1], caso));
     for (const CasoFinestra &caso : casiFinestra)
         Conta(caso.nome, Congeda(argv[1], caso));
+    Conta("alla console in code page 850, i codici in un file", Trascrivi(argv[1]));
     std::fclose(resoconto);
     return falliti == 0 ? 0 : 1;
 }

@@ -1,4 +1,5 @@
 // Il programma guidato una risposta alla volta, su pipe e su uno pseudo-terminale.
+#include <csignal>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -21,6 +22,7 @@ struct Dialogo {
     std::vector<Passo> copione;
     bool ingressoChiuso; // dopo il copione, invece di un "*"
     std::string fine;    // ciò che arriva dopo, fino alla fine del programma
+    int segnale = 0;     // il segnale che termina il programma; senza, lo stato è 0
 };
 
 const Dialogo dialoghi[] = {
@@ -73,6 +75,42 @@ const Dialogo dialoghi[] = {
      },
      false,
      ""},
+    // Backspace corregge la riga; una freccia non sposta il cursore: il terminale ne
+    // mostra il codice (^[[D) e lo manda, ed entra nella risposta.
+    {"al terminale, Backspace e le frecce",
+     Sessione::Canale::terminale,
+     {
+         {"", primaDescrizione},
+         {"Fisx\x7fica\n", "Fisx\b \bica\r\n" + annoDelCorso},
+         {"2\n", "2\r\n" + cognome},
+         {"B\x1b[Dianchi\n", "B^[[Dianchi\r\n" + altraDescrizione},
+         {"*\n", "*\r\n--- Elenco codici dei corsi ---\r\nFis2B\x1b[\r\n"},
+     },
+     false,
+     ""},
+    // Ctrl-D a metà riga manda ciò che la precede, un secondo Ctrl-D chiude l'ingresso:
+    // "Ott" è l'ultima risposta, e il corso che comincia non è registrato.
+    {"al terminale, Ctrl-D a metà riga, due volte",
+     Sessione::Canale::terminale,
+     {
+         {"", primaDescrizione},
+         {"Fisica 2 Bianchi Ott\x04", "Fisica 2 Bianchi Ott" + annoDelCorso + cognome + altraDescrizione},
+         {"\x04", annoDelCorso + "--- Elenco codici dei corsi ---\r\nFis2Bia\r\n"},
+     },
+     false,
+     ""},
+    // Ctrl-C termina il programma: nessun elenco, nemmeno dei corsi completi.
+    {"al terminale, Ctrl-C",
+     Sessione::Canale::terminale,
+     {
+         {"", primaDescrizione},
+         {"Fisica 2 Bianchi\n", "Fisica 2 Bianchi\r\n" + annoDelCorso + cognome + altraDescrizione},
+         {"Ott", "Ott"},
+         {"\x03", "^C"},
+     },
+     false,
+     "",
+     SIGINT},
 };
 
 // Nei nomi delle prove, il nome del dialogo invece dei suoi byte.
@@ -100,7 +138,10 @@ TEST_P(Dialoghi, OgniRispostaDopoLaSuaDomanda)
         s.ChiudiIngresso();
     const Esito esito = s.Fine();
     EXPECT_EQ(esito.uscita, ComeScritto(dialogo.fine)) << dialogo.nome;
-    EXPECT_EQ(esito.stato, 0) << dialogo.nome << ": " << Descrivi(esito);
+    if (dialogo.segnale != 0)
+        EXPECT_EQ(esito.segnale, dialogo.segnale) << dialogo.nome << ": " << Descrivi(esito);
+    else
+        EXPECT_EQ(esito.stato, 0) << dialogo.nome << ": " << Descrivi(esito);
 }
 
 // I nomi dicono il canale: "su_pipe*" per i programmi che un terminale non lo hanno.

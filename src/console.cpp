@@ -29,6 +29,8 @@ constexpr std::size_t capienza = bufferuscita::capienza;
 constexpr std::size_t margine = 8;
 char ingresso[capienza + margine];
 
+long LeggiInizio(char *dove, std::size_t quanti);
+
 // Lo stato della console dal primo uso alla chiusura, che lo riporta tutto insieme a
 // quello iniziale: così le prove in memoria ripartono da capo a ogni sessione.
 struct StatoConsole {
@@ -38,16 +40,74 @@ struct StatoConsole {
     int erroreLettura = 0;
     // Dove finisce l'ultima risposta presa: ingresso[fineRisposta] nel blocco corrente,
     // più i byte letti dopo di essa nei blocchi precedenti (spazi saltati, l'inizio di
-    // una parola), che alla chiusura tornano all'ingresso con il resto del blocco.
+    // una parola, il segno in testa all'ingresso), che alla chiusura tornano
+    // all'ingresso con il resto del blocco.
     std::size_t fineRisposta = 0;
     std::size_t portati = 0;
     std::size_t nonPresi = 0; // tolti dal blocco corrente da FermaIngresso
     int erroreScrittura = 0;  // dopo il primo errore l'uscita viene scartata
     bool inUtf16 = false;     // l'ingresso comincia con il segno di UTF-16: nessuna risposta
     int terminale = -1;       // ancora da chiedere al sistema
+    // Da dove viene il blocco seguente: il primo da LeggiInizio, che guarda come
+    // comincia l'ingresso, gli altri direttamente dal sistema.
+    long (*leggi)(char *dove, std::size_t quanti) = LeggiInizio;
 };
 
 StatoConsole stato;
+
+// Il segno dell'ordine dei byte (U+FEFF) che un foglio di calcolo o un editor mette in
+// testa a un file: in UTF-8, poi in UTF-16 nei due ordini.
+constexpr std::string_view segnoUtf8 = "\xEF\xBB\xBF";
+constexpr std::string_view segni[] = {segnoUtf8, "\xFF\xFE", "\xFE\xFF"};
+
+bool InizioDi(std::string_view testo, std::string_view segno)
+{
+    return testo.substr(0, segno.size()) == segno;
+}
+
+// Vero se i byte possono essere solo l'inizio di un segno.
+bool ForseSegno(std::string_view inizio)
+{
+    return std::any_of(std::begin(segni), std::end(segni), [&](std::string_view segno) {
+        return inizio.size() < segno.size() && InizioDi(segno, inizio);
+    });
+}
+
+// Il primo blocco dell'ingresso, letto a parte: così il percorso di ogni altro blocco
+// resta quello di prima, istruzione per istruzione. Chi scrive nella pipe può mandare il segno a pezzi:
+// finché i byte possono esserne solo l'inizio, si legge ancora (una lettura che non
+// dà nulla si ripete poi da sé, come alla fine di ogni blocco). In testa all'ingresso,
+// e solo lì, il segno di UTF-8 non fa parte di nessuna risposta: esce dal blocco e,
+// come gli spazi prima della prima descrizione, torna all'ingresso se nessuna
+// risposta viene presa. Con quello di UTF-16 ogni altro byte è nullo e l'ingresso
+// non si legge a parole: tutto torna all'ingresso, e il blocco è la fine.
+long LeggiInizio(char *dove, std::size_t quanti)
+{
+    stato.leggi = LeggiIngresso;
+    long letti = LeggiIngresso(dove, quanti);
+    while (letti > 0 && ForseSegno(std::string_view(dove, static_cast<std::size_t>(letti)))) {
+        const long altri = LeggiIngresso(dove + letti, quanti - static_cast<std::size_t>(letti));
+        if (altri <= 0)
+            break;
+        letti += altri;
+    }
+    if (letti <= 0)
+        return letti;
+    const std::string_view inizio(dove, static_cast<std::size_t>(letti));
+    if (InizioDi(inizio, segnoUtf8)) {
+        const std::string_view resto = inizio.substr(segnoUtf8.size());
+        stato.portati = segnoUtf8.size();
+        std::memmove(dove, resto.data(), resto.size());
+        return !resto.empty() ? static_cast<long>(resto.size()) : LeggiIngresso(dove, quanti);
+    }
+    if (std::any_of(std::begin(segni) + 1, std::end(segni),
+                    [&](std::string_view segno) { return InizioDi(inizio, segno); })) {
+        RestituisciIngresso(inizio.size());
+        stato.inUtf16 = true;
+        return 0;
+    }
+    return letti;
+}
 
 // Gli unici sei spazi, in qualunque localizzazione: blank, \t, \n, \v, \f, \r,
 // cioè i bit 32 e da 9 a 13 della maschera; un solo salto invece di tre.
@@ -94,52 +154,6 @@ void Presa()
     stato.portati = 0;
 }
 
-// Il segno dell'ordine dei byte (U+FEFF) che un foglio di calcolo o un editor mette in
-// testa a un file: in UTF-8, poi in UTF-16 nei due ordini.
-constexpr std::string_view segnoUtf8 = "\xEF\xBB\xBF";
-constexpr std::string_view segni[] = {segnoUtf8, "\xFF\xFE", "\xFE\xFF"};
-
-bool InizioDi(std::string_view testo, std::string_view segno)
-{
-    return testo.substr(0, segno.size()) == segno;
-}
-
-// I primi byte dell'ingresso possono essere solo l'inizio di un segno, se chi scrive
-// nella pipe lo manda a pezzi: allora si legge ancora, finché il segno c'è o non c'è.
-// Una lettura che non dà nulla si ripete poi da sé, come alla fine di ogni blocco.
-long CompletaInizio(long quanti)
-{
-    const auto incompleto = [](std::size_t letti) {
-        const std::string_view inizio(ingresso, letti);
-        return std::any_of(std::begin(segni), std::end(segni), [&](std::string_view segno) {
-            return letti < segno.size() && InizioDi(segno, inizio);
-        });
-    };
-    while (quanti > 0 && incompleto(static_cast<std::size_t>(quanti))) {
-        const long altri = LeggiIngresso(ingresso + quanti, capienza - static_cast<std::size_t>(quanti));
-        if (altri <= 0)
-            break;
-        quanti += altri;
-    }
-    return quanti;
-}
-
-// In testa all'ingresso, e solo lì, il segno di UTF-8 non fa parte di nessuna risposta:
-// si salta come gli spazi prima della prima descrizione. Con quello di UTF-16 ogni
-// altro byte è nullo e l'ingresso non si legge a parole: non si prende nessuna risposta.
-bool EsaminaInizio()
-{
-    const std::string_view inizio(ingresso, stato.letti);
-    if (InizioDi(inizio, segnoUtf8)) {
-        stato.consumati = segnoUtf8.size();
-        return true;
-    }
-    stato.inUtf16 = stato.esaurito =
-        std::any_of(std::begin(segni) + 1, std::end(segni),
-                    [&](std::string_view segno) { return InizioDi(inizio, segno); });
-    return !stato.inUtf16;
-}
-
 // Porta nel buffer i byte seguenti dell'ingresso; false se non ce ne sono più.
 bool RiempiIngresso()
 {
@@ -151,11 +165,7 @@ bool RiempiIngresso()
         stato.esaurito = true;
         return false;
     }
-    // Il buffer è vuoto solo prima del primo blocco: i byte sono l'inizio dell'ingresso.
-    const bool primo = stato.letti == 0;
-    long quanti = LeggiIngresso(ingresso, capienza);
-    if (primo)
-        quanti = CompletaInizio(quanti);
+    const long quanti = stato.leggi(ingresso, capienza);
     if (quanti <= 0) {
         if (quanti < 0)
             stato.erroreLettura = errno;
@@ -171,7 +181,7 @@ bool RiempiIngresso()
     stato.fineRisposta = stato.consumati = 0;
     stato.letti = static_cast<std::size_t>(quanti);
     MettiSentinelle();
-    return !primo || EsaminaInizio();
+    return true;
 }
 
 bool SaltaSpazi()

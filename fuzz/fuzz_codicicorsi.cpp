@@ -36,13 +36,25 @@ bool Parola(const std::string &testo)
     return true;
 }
 
+// Comincia con un segno dell'ordine dei byte.
+bool Comincia(std::string_view ingresso, std::string_view segno)
+{
+    return ingresso.substr(0, segno.size()) == segno;
+}
+
+bool InUtf16(std::string_view ingresso)
+{
+    return Comincia(ingresso, "\xFF\xFE") || Comincia(ingresso, "\xFE\xFF");
+}
+
 // Dove finisce ogni risposta, rifatto qui per conto proprio: nell'ordine, fino alla
 // descrizione "*" compresa o alla fine dell'ingresso; prima di tutte, 0 (nessuna
-// risposta presa). Asterisco dice se l'immissione è finita con "*".
+// risposta presa). Il segno di UTF-8 in testa si salta come gli spazi. Asterisco
+// dice se l'immissione è finita con "*".
 std::vector<std::size_t> FiniRisposte(std::string_view ingresso, bool &asterisco)
 {
     std::vector<std::size_t> fini{0};
-    std::size_t i = 0;
+    std::size_t i = Comincia(ingresso, segnoUtf8) ? segnoUtf8.size() : 0;
     int campo = 0; // 0 descrizione, 1 anno, 2 cognome
     asterisco = false;
     for (;;) {
@@ -135,6 +147,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t misu
     canale.pezzo = 1 << 16;
     const EsitoInMemoria esito = EseguiInMemoria(canale);
     Verifica(esito.uscita == aPezzi.uscita, "l'uscita dipende dalla misura delle letture");
+    // In UTF-16: nessuna risposta, la prima domanda e la riga che lo dice.
+    if (InUtf16(canale.ingresso)) {
+        for (const EsitoInMemoria *e : {&esito, &aPezzi}) {
+            Verifica(!e->riuscita && e->errori == rifiutoUtf16, "l'ingresso in UTF-16 si rifiuta");
+            Verifica(e->uscita == primaDescrizione, "in UTF-16 solo la prima domanda");
+            Verifica(e->restoIngresso == canale.ingresso, "l'ingresso in UTF-16 resta tutto da leggere");
+        }
+        return 0;
+    }
     Verifica(esito.riuscita && esito.errori.empty(), "nessun errore su un ingresso in memoria");
     const std::string_view dopo = canale.ingresso.substr(FineImmissione(canale.ingresso));
     Verifica(esito.restoIngresso == dopo && aPezzi.restoIngresso == dopo,

@@ -365,6 +365,12 @@ bool ProgrammaPerWindows()
     return nome.size() >= 4 && nome.substr(nome.size() - 4) == ".exe";
 }
 
+bool StraceUsabile()
+{
+    return !ProgrammaPerWindows() && emulatore == nullptr &&
+           std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
+}
+
 std::string ComeScritto(std::string testo)
 {
     if (!ProgrammaPerWindows())
@@ -400,14 +406,14 @@ std::string Descrivi(const Esito &esito)
     return testo + ", standard error: \"" + esito.errori + "\"";
 }
 
-Sessione::Sessione(Canale canale)
+Sessione::Sessione(Canale canale, const std::vector<std::string> &prima)
 {
     if (canale == Canale::terminale) {
         int principale = -1;
         figlio = forkpty(&principale, nullptr, nullptr, nullptr);
         Controlla(figlio >= 0, "forkpty");
         if (figlio == 0)
-            AvviaProgramma({});
+            AvviaProgramma({}, prima);
         scrittura = principale;
         lettura = dup(principale);
         Controlla(lettura >= 0, "dup");
@@ -423,7 +429,9 @@ Sessione::Sessione(Canale canale)
     if (canale == Canale::pipeNonBloccante)
         Controlla(fcntl(in[0], F_SETFL, O_NONBLOCK) == 0, "fcntl");
     const int standard[3] = {in[0], out[1], err[1]};
-    figlio = AvviaFiglio(standard, Avvio{});
+    Avvio avvio;
+    avvio.prima = prima;
+    figlio = AvviaFiglio(standard, avvio);
     close(in[0]);
     close(out[1]);
     close(err[1]);

@@ -106,6 +106,10 @@ class FileTemporaneo
 // Vero se il programma provato è per Windows (un .exe, eseguito da un emulatore).
 bool ProgrammaPerWindows();
 
+// Vero se strace può seguire il programma provato e contarne le chiamate al sistema:
+// non per Windows, non sotto un emulatore (strace seguirebbe l'emulatore).
+bool StraceUsabile();
+
 // Il testo atteso come lo scrive il programma provato: uno per Windows (un .exe)
 // chiude le righe con CR LF.
 std::string ComeScritto(std::string testo);
@@ -126,7 +130,8 @@ class Sessione
     // connessione: lo standard input è una connessione TCP.
     enum class Canale { pipe, pipeNonBloccante, connessione, terminale };
 
-    explicit Sessione(Canale canale);
+    // prima: un comando che avvia il programma, per esempio strace.
+    explicit Sessione(Canale canale, const std::vector<std::string> &prima = {});
     ~Sessione();
     Sessione(const Sessione &) = delete;
     Sessione &operator=(const Sessione &) = delete;

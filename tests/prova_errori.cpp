@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/wait.h>
 
 #include <unistd.h>
 
+#include "codicicorsi.h"
 #include "processo.h"
 #include "testi.h"
+#include "zona.h"
 
 namespace
 {
@@ -241,7 +244,7 @@ TEST(Errori, ScrittureSenzaProgressi)
 #ifdef CODICICORSI_SANITIZZATO
     GTEST_SKIP() << "LeakSanitizer non funziona sotto strace";
 #endif
-    if (ProgrammaPerWindows() || std::system("strace -o /dev/null true >/dev/null 2>&1") != 0)
+    if (!StraceUsabile())
         GTEST_SKIP() << "serve strace, con il permesso di seguire i processi";
     const struct {
         const char *nome;
@@ -305,6 +308,11 @@ TEST(Errori, ScritturaFallitaInOgniPunto)
          65534},
         // L'ultima parte dell'uscita, dopo l'asterisco.
         {"alla fine", "Fisica 2 Bianchi * resto\n", prima, 18},
+        // La prima domanda non esce, o ne esce solo l'inizio (una scrittura che accetta
+        // qualche byte, poi fallisce con la sua causa): nessuna risposta è presa.
+        {"alla prima scrittura", "Fisica 2 Bianchi * resto\n", 0, 0},
+        {"dopo un byte solo", "Fisica 2 Bianchi * resto\n", 1, 0},
+        {"dopo pochi byte", "Fisica 2 Bianchi * resto\n", 5, 0},
     };
     const std::string domande = Domande(20000);
     for (const auto &caso : casi) {
@@ -359,7 +367,7 @@ TEST(Errori, PagineNonConcesse)
 #ifdef CODICICORSI_SANITIZZATO
     GTEST_SKIP() << "LeakSanitizer non funziona sotto strace";
 #endif
-    if (ProgrammaPerWindows() || std::system("strace -o /dev/null true >/dev/null 2>&1") != 0)
+    if (!StraceUsabile())
         GTEST_SKIP() << "serve strace, con il permesso di seguire i processi";
     FileTemporaneo chiamate;
     Avvio avvio = AvvioConUscita(Uscita{});
@@ -373,6 +381,140 @@ TEST(Errori, PagineNonConcesse)
     EXPECT_EQ(esito.errori, memoriaEsaurita);
     // La prima zona serve al primo corso, dopo la domanda del suo cognome.
     EXPECT_EQ(esito.uscita, primaDescrizione + annoDelCorso + cognome);
+}
+
+// Le chiamate al sistema del programma, come le scrive strace (-e espressione).
+struct Tracciato {
+    Esito esito;
+    std::string traccia;
+};
+
+Tracciato Traccia(Avvio avvio, const std::string &espressione)
+{
+    FileTemporaneo traccia;
+    avvio.prima = {"strace", "-qq", "-s", "100", "-o", traccia.Nome(), "-e", espressione};
+    Tracciato tracciato{Esegui(avvio), ""};
+    tracciato.traccia = traccia.Contenuto();
+    return tracciato;
+}
+
+// Fra le righe della traccia della chiamata, il numero (da 1) della prima che contiene
+// il testo: il "when" di un'iniezione di strace. 0 se nessuna.
+int Ordinale(const std::string &traccia, const std::string &chiamata, const std::string &testo)
+{
+    std::istringstream righe(traccia);
+    std::string riga;
+    int numero = 0;
+    while (std::getline(righe, riga)) {
+        if (riga.rfind(chiamata + "(", 0) != 0)
+            continue;
+        ++numero;
+        if (riga.find(testo) != std::string::npos)
+            return numero;
+    }
+    return 0;
+}
+
+// Se già la prima domanda non si può scrivere, nessuna risposta è presa:
+// "{ codicicorsi > /dev/full; cat; } < file" lascia a cat tutto il file.
+TEST(Errori, PrimaScritturaFallitaLasciaTuttoIlFile)
+{
+    FileTemporaneo ingresso("Fisica 2 Bianchi * resto\n");
+    Avvio avvio = AvvioConIngresso(Ingresso::DaDescrittore(ingresso.Descrittore()));
+    avvio.uscita = Uscita::InFile("/dev/full");
+    const Esito esito = Esegui(avvio);
+    EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
+    EXPECT_EQ(esito.errori, scrittura + "spazio esaurito sul dispositivo\n");
+    EXPECT_EQ(lseek(ingresso.Descrittore(), 0, SEEK_CUR), 0);
+}
+
+// La memoria finisce a metà di una parola di molti megabyte: la riga della memoria e,
+// da un file, l'ingresso subito dopo l'ultima risposta presa, non dopo i byte letti
+// della parola.
+TEST(Errori, MemoriaEsauritaAMetaParola)
+{
+#ifdef CODICICORSI_SANITIZZATO
+    GTEST_SKIP() << "i sanitizzatori riservano più spazio di indirizzamento di quanto il limite ne conceda";
+#endif
+    const std::string prese = "Fisica 2 Bianchi";
+    FileTemporaneo ingresso(prese + " " + std::string(std::size_t{48} << 20, 'x') + " 1 y *\n");
+    Avvio avvio = AvvioConIngresso(Ingresso::DaDescrittore(ingresso.Descrittore()));
+    avvio.limiteMemoria = rlim_t{32} << 20;
+    const Esito esito = Esegui(avvio);
+    EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
+    EXPECT_EQ(esito.errori, memoriaEsaurita);
+    EXPECT_EQ(esito.uscita, Domande(1));
+    EXPECT_EQ(lseek(ingresso.Descrittore(), 0, SEEK_CUR), static_cast<off_t>(prese.size()));
+}
+
+// Chiudere lo standard output è l'ultima occasione di un errore di scrittura (su un
+// file di rete la scrittura vera può avvenire lì): fallita, la si dice con la sua causa.
+TEST(Errori, ChiusuraDellUscitaFallita)
+{
+#ifdef CODICICORSI_SANITIZZATO
+    GTEST_SKIP() << "LeakSanitizer non funziona sotto strace";
+#endif
+    if (!StraceUsabile())
+        GTEST_SKIP() << "serve strace, con il permesso di seguire i processi";
+    const Avvio avvio = AvvioConUscita(Uscita{});
+    const Tracciato chiusure = Traccia(avvio, "trace=close");
+    const int chiusura = Ordinale(chiusure.traccia, "close", "close(1)");
+    ASSERT_GT(chiusura, 0) << chiusure.traccia;
+    const Tracciato fallita = Traccia(avvio, "inject=close:error=EIO:when=" + std::to_string(chiusura));
+    EXPECT_EQ(fallita.esito.stato, 1) << Descrivi(fallita.esito);
+    EXPECT_EQ(fallita.esito.errori, scrittura + "errore di input/output\n");
+    EXPECT_EQ(fallita.esito.uscita, Domande(1) + Elenco("Fis2Bia\n"));
+}
+
+// Un consiglio che il sistema rifiuta non è un errore: senza pagine grandi (ENOMEM,
+// qui da strace) le zone restano buone. Solo le pagine chieste subito e non concesse
+// sono la memoria esaurita (PagineNonConcesse).
+TEST(Errori, PagineGrandiRifiutate)
+{
+#ifdef CODICICORSI_SANITIZZATO
+    GTEST_SKIP() << "LeakSanitizer non funziona sotto strace";
+#endif
+    if (!StraceUsabile())
+        GTEST_SKIP() << "serve strace, con il permesso di seguire i processi";
+    const Avvio avvio = AvvioConUscita(Uscita{});
+    const Tracciato consigli = Traccia(avvio, "trace=madvise");
+    const int grandi = Ordinale(consigli.traccia, "madvise", "MADV_HUGEPAGE");
+    if (grandi == 0)
+        GTEST_SKIP() << "il programma non chiede pagine grandi";
+    const Tracciato rifiutate = Traccia(avvio, "inject=madvise:error=ENOMEM:when=" + std::to_string(grandi));
+    EXPECT_EQ(rifiutate.esito.stato, 0) << Descrivi(rifiutate.esito);
+    EXPECT_EQ(rifiutate.esito.errori, "");
+    EXPECT_EQ(rifiutate.esito.uscita, Domande(1) + Elenco("Fis2Bia\n"));
+}
+
+// Un blocco grande ha una zona tutta sua; uno di un quarto di zona no: l'array dei
+// codici di tanti corsi quanti ne servono per riempire un quarto di zona sta nella
+// zona dei loro nodi. Il limite dello spazio di indirizzamento: quello a cui parte
+// già una sessione di un corso, che prende una zona, più mezza zona, meno di quanto
+// chiederebbe al sistema una zona in più (la zona e il margine per allinearla).
+TEST(Errori, QuartoDiZonaNellaZonaDeiNodi)
+{
+#ifdef CODICICORSI_SANITIZZATO
+    GTEST_SKIP() << "i sanitizzatori riservano più spazio di indirizzamento di quanto il limite ne conceda";
+#endif
+    constexpr std::size_t corsi = misuraZona / 4 / sizeof(std::string);
+    // Ogni nodo: un corso e i due puntatori della lista; con l'array, in una zona.
+    static_assert(corsi * (sizeof(corso) + 2 * sizeof(void *)) + misuraZona / 4 < misuraZona - 64,
+                  "i nodi e l'array non stanno in una zona");
+    rlim_t minimo = 0;
+    for (rlim_t kib = 1024; kib <= 64 * 1024 && minimo == 0; kib += 64) {
+        Avvio uno = AvvioConIngresso("a 1 b *");
+        uno.limiteMemoria = kib << 10;
+        if (Esegui(uno).stato == 0)
+            minimo = kib << 10;
+    }
+    ASSERT_GT(minimo, 0u) << "nessuna sessione di un corso fino a 64 MiB";
+    Avvio avvio = AvvioConIngresso(Ripeti("a 1 b\n", static_cast<int>(corsi)) + "*\n");
+    avvio.limiteMemoria = minimo + misuraZona / 2;
+    const Esito esito = Esegui(avvio);
+    EXPECT_EQ(esito.stato, 0) << Descrivi(esito);
+    EXPECT_EQ(esito.uscita,
+              Domande(static_cast<int>(corsi)) + Elenco(Ripeti("a1b\n", static_cast<int>(corsi))));
 }
 
 // Su Windows non c'è SIGPIPE: una pipe che nessuno legge più è un errore di

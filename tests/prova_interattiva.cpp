@@ -1,7 +1,12 @@
 // Il programma guidato una risposta alla volta, su pipe e su uno pseudo-terminale.
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "processo.h"
 #include "testi.h"
@@ -61,6 +66,17 @@ const Dialogo dialoghi[] = {
          {"2 Bianchi *\n", cognome + altraDescrizione},
      },
      false,
+     intestazione + "Fis2Bia\n"},
+    // Una prima lettura che non trova nulla (EAGAIN), poi le risposte, poi la fine
+    // dell'ingresso senza "*": l'immissione si chiude come a ogni fine, senza errori.
+    {"su pipe non bloccante, chiusa senza asterisco",
+     Sessione::Canale::pipeNonBloccante,
+     {
+         {"", primaDescrizione},
+         {"", ""},
+         {"Fisica 2 Bianchi\n", annoDelCorso + cognome + altraDescrizione},
+     },
+     true,
      intestazione + "Fis2Bia\n"},
     // Ciò che vede una persona al terminale: le domande, l'eco delle sue risposte e l'elenco.
     {"al terminale, con l'eco",
@@ -142,6 +158,7 @@ TEST_P(Dialoghi, OgniRispostaDopoLaSuaDomanda)
         EXPECT_EQ(esito.segnale, dialogo.segnale) << dialogo.nome << ": " << Descrivi(esito);
     else
         EXPECT_EQ(esito.stato, 0) << dialogo.nome << ": " << Descrivi(esito);
+    EXPECT_EQ(esito.errori, "") << dialogo.nome;
 }
 
 // I nomi dicono il canale: "su_pipe*" per i programmi che un terminale non lo hanno.
@@ -149,5 +166,69 @@ INSTANTIATE_TEST_SUITE_P(Copioni, Dialoghi, testing::ValuesIn(dialoghi),
                          [](const testing::TestParamInfo<Dialogo> &info) {
                              return NomeDiProva(info.param.nome);
                          });
+
+// Il numero di chiamate al sistema nella riga "total" di strace -c.
+long ChiamateContate(const std::string &conteggio)
+{
+    std::istringstream righe(conteggio);
+    std::string riga;
+    while (std::getline(righe, riga)) {
+        std::istringstream campi(riga);
+        std::vector<std::string> parole{std::istream_iterator<std::string>(campi), {}};
+        if (parole.size() >= 5 && parole.back() == "total")
+            return std::stol(parole[3]);
+    }
+    return -1;
+}
+
+// Su un ingresso non bloccante che tace, il programma attende senza girare a vuoto: in
+// un secondo di silenzio una manciata di chiamate al sistema, con quelle dell'avvio,
+// non le migliaia di una lettura ripetuta finché qualcosa arriva.
+TEST(Attesa, IngressoNonBloccanteCheTace)
+{
+    if (!StraceUsabile())
+        GTEST_SKIP() << "serve strace, con il permesso di seguire i processi";
+    FileTemporaneo conteggio;
+    Sessione s(Sessione::Canale::pipeNonBloccante, {"strace", "-qq", "-c", "-o", conteggio.Nome()});
+    ASSERT_TRUE(s.Attendi(primaDescrizione)) << s.Resto();
+    EXPECT_TRUE(s.Tace(1000));
+    s.Invia("*\n");
+    const Esito esito = s.Fine();
+    EXPECT_EQ(esito.stato, 0) << Descrivi(esito);
+    const long chiamate = ChiamateContate(conteggio.Contenuto());
+    EXPECT_GT(chiamate, 0) << conteggio.Contenuto();
+    EXPECT_LT(chiamate, 200) << conteggio.Contenuto();
+}
+
+// Al terminale ogni riga dell'elenco esce da sé, in una scrittura sua, appena scritta.
+TEST(Elenco, UnaScritturaPerRigaAlTerminale)
+{
+    if (!StraceUsabile())
+        GTEST_SKIP() << "serve strace, con il permesso di seguire i processi";
+    FileTemporaneo traccia;
+    Sessione s(Sessione::Canale::terminale,
+               {"strace", "-qq", "-s", "1000", "-e", "trace=write", "-o", traccia.Nome()});
+    ASSERT_TRUE(s.Attendi(primaDescrizione)) << s.Resto();
+    s.Invia("Fisica 2 Bianchi Io 3 Re *\n");
+    const Esito esito = s.Fine();
+    EXPECT_EQ(esito.stato, 0) << Descrivi(esito);
+    // Di ogni scrittura sullo standard output, i byte come li scrive strace.
+    std::istringstream righe(traccia.Contenuto());
+    std::vector<std::string> scritture;
+    for (std::string riga; std::getline(righe, riga);)
+        if (riga.rfind("write(1, \"", 0) == 0)
+            scritture.push_back(riga.substr(10, riga.rfind("\", ") - 10));
+    ASSERT_GE(scritture.size(), 3u) << traccia.Contenuto();
+    // Le domande rimaste nel buffer escono con l'intestazione, poi un codice per scrittura.
+    const std::string finale = "--- Elenco codici dei corsi ---\\n";
+    const std::string &conIntestazione = scritture[scritture.size() - 3];
+    EXPECT_EQ(
+        conIntestazione.substr(conIntestazione.size() - std::min(conIntestazione.size(), finale.size())),
+        finale)
+        << traccia.Contenuto();
+    EXPECT_EQ(std::vector<std::string>(scritture.end() - 2, scritture.end()),
+              (std::vector<std::string>{"Fis2Bia\\n", "Io3Re\\n"}))
+        << traccia.Contenuto();
+}
 
 } // namespace

@@ -1,8 +1,12 @@
 // Il programma su pipe: uscita esatta e stato per ogni sessione della tabella.
 #include <gtest/gtest.h>
+#include <sstream>
+#include <stdexcept>
 #include <unistd.h>
+#include <vector>
 
 #include "casi.h"
+#include "console.h"
 #include "processo.h"
 #include "testi.h"
 
@@ -87,6 +91,117 @@ TEST(IngressoDaFile, CioCheSegueLAsteriscoRestaDaLeggere)
         resto.resize(letti > 0 ? static_cast<std::size_t>(letti) : 0);
         EXPECT_EQ(resto, caso.resto) << caso.nome;
     }
+}
+
+// I byte delle tre domande di un corso dopo la prima.
+std::size_t Ciclo() { return annoDelCorso.size() + cognome.size() + altraDescrizione.size(); }
+
+// Un catalogo in cui l'uscita intera (domande, intestazione ed elenco) arriva
+// esattamente a fino byte, alla fine della riga di un codice; con oltre, un codice
+// viene ancora dopo. Ogni codice ha da tre a sette caratteri: la misura di ciascuno
+// porta l'uscita al byte voluto.
+Caso SuMisura(const char *nome, std::size_t fino, bool oltre)
+{
+    const std::size_t fineRiga = ComeScritto("\n").size();
+    const std::size_t ciclo = Ciclo();
+    const std::size_t fisso = primaDescrizione.size() + intestazione.size() - 1 + fineRiga;
+    const std::size_t corto = 3 + fineRiga;
+    const std::size_t dopo = oltre ? 1 : 0;
+    const std::size_t corsi = (fino - fisso + dopo * corto) / (ciclo + corto);
+    std::size_t resto = fino - fisso - ciclo * corsi - (corsi - dopo) * corto;
+    Caso caso{nome, "", ""};
+    std::string codici;
+    for (std::size_t i = 0; i < corsi; ++i) {
+        const std::size_t piu = i < corsi - dopo ? std::min<std::size_t>(resto, 4) : 0;
+        resto -= piu;
+        const std::string descrizione(1 + std::min<std::size_t>(piu, 2), 'd');
+        const std::string docente(1 + (piu > 2 ? piu - 2 : 0), 'c');
+        caso.ingresso += descrizione + " 1 " + docente + "\n";
+        codici += descrizione + "1" + docente + "\n";
+    }
+    if (resto != 0)
+        throw std::logic_error(std::string(nome) + ": i codici non arrivano al byte voluto");
+    caso.ingresso += "*\n";
+    caso.uscita = Domande(static_cast<int>(corsi)) + Elenco(codici);
+    return caso;
+}
+
+// Il buffer dell'uscita esattamente pieno quando arriva ancora una domanda. Il primo
+// blocco letto da un file finisce fra una descrizione e il suo anno: l'uscita esce
+// prima di leggere il secondo, dopo la domanda dell'anno. Da lì le domande si
+// ripetono ogni ciclo byte, e un buffer pieno finisce alla fine di una domanda quando
+// un multiplo della sua capienza, contato da lì, cade alla fine della domanda del
+// cognome, o di quella dopo.
+Caso DomandaABufferPieno()
+{
+    const std::size_t capienza = bufferuscita::capienza;
+    const std::size_t ciclo = Ciclo();
+    std::size_t buffer = 1;
+    for (std::size_t resto; (resto = buffer * capienza % ciclo) != cognome.size() &&
+                            resto != cognome.size() + altraDescrizione.size() && resto != 0;)
+        ++buffer;
+    const int corsi = static_cast<int>(buffer * capienza / ciclo) + 2;
+    Caso caso{"buffer pieno prima di una domanda", "d" + std::string(capienza - 1, ' ') + "1 c\n", ""};
+    caso.ingresso += Ripeti("d 1 c\n", corsi - 1) + "*\n";
+    caso.uscita = Domande(corsi) + Elenco(Ripeti("d1c\n", corsi));
+    return caso;
+}
+
+// L'uscita alle misure in cui il buffer si vuota: la prima domanda esce da sola prima
+// della prima lettura, poi ogni buffer pieno. L'uscita finisce esattamente lì, un
+// byte prima o dopo, o un codice arriva a buffer pieno; e una domanda a buffer pieno.
+TEST(Buffer, UscitaAiBordiDelBuffer)
+{
+    const std::size_t bordo = primaDescrizione.size() + bufferuscita::capienza;
+    const Caso casiAlBordo[] = {
+        SuMisura("finisce a buffer pieno", bordo, false),
+        SuMisura("finisce un byte prima", bordo - 1, false),
+        SuMisura("finisce un byte dopo", bordo + 1, false),
+        SuMisura("finisce al secondo buffer pieno", bordo + bufferuscita::capienza, false),
+        SuMisura("un codice a buffer pieno", bordo, true),
+        DomandaABufferPieno(),
+    };
+    for (const Caso &caso : casiAlBordo) {
+        const FileTemporaneo file(caso.ingresso);
+        const Esito esito = Esegui(Ingresso::DaDescrittore(file.Descrittore()));
+        EXPECT_EQ(esito.stato, 0) << caso.nome << ": " << Descrivi(esito);
+        EXPECT_EQ(esito.uscita.size(), ComeScritto(caso.uscita).size()) << caso.nome;
+        EXPECT_TRUE(esito.uscita == ComeScritto(caso.uscita)) << caso.nome;
+    }
+}
+
+// Su una pipe l'uscita esce solo quando deve: prima di ogni lettura, perché la domanda
+// si veda, e a buffer pieno; così in meno scritture che si può.
+TEST(Buffer, ScrittureSoloPrimaDiLeggereOABufferPieno)
+{
+    if (!StraceUsabile())
+        GTEST_SKIP() << "serve strace, con il permesso di seguire i processi";
+    const FileTemporaneo catalogo(Ripeti("Fisica 2 Bianchi\n", 5000) + "*\n");
+    const FileTemporaneo traccia;
+    Avvio avvio(Ingresso::DaDescrittore(catalogo.Descrittore()));
+    avvio.prima = {"strace", "-qq", "-s", "0", "-e", "trace=read,write", "-o", traccia.Nome()};
+    const Esito esito = Esegui(avvio);
+    ASSERT_EQ(esito.stato, 0) << Descrivi(esito);
+    // Le letture dello standard input e le scritture dello standard output, in ordine.
+    std::vector<std::pair<char, long>> chiamate;
+    std::istringstream righe(traccia.Contenuto());
+    for (std::string riga; std::getline(righe, riga);) {
+        const bool lettura = riga.rfind("read(0,", 0) == 0;
+        if (lettura || riga.rfind("write(1,", 0) == 0)
+            chiamate.emplace_back(lettura ? 'r' : 'w', std::stol(riga.substr(riga.rfind('=') + 1)));
+    }
+    int piene = 0;
+    for (std::size_t i = 0; i < chiamate.size(); ++i) {
+        if (chiamate[i].first != 'w')
+            continue;
+        const bool piena = chiamate[i].second == static_cast<long>(bufferuscita::capienza);
+        const bool ultima = i + 1 == chiamate.size();
+        piene += piena ? 1 : 0;
+        EXPECT_TRUE(piena || ultima || chiamate[i + 1].first == 'r')
+            << "la scrittura " << i << " di " << chiamate[i].second << " byte\n"
+            << traccia.Contenuto();
+    }
+    EXPECT_GT(piene, 0) << traccia.Contenuto();
 }
 
 // Il testo in UTF-16 con il suo segno in testa, come lo scrivono "Testo Unicode" di

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "codicicorsi.h"
+#include "console.h"
 #include "processo.h"
 #include "testi.h"
 #include "zona.h"
@@ -270,6 +271,23 @@ TEST(Errori, ScrittureSenzaProgressi)
     }
 }
 
+// In un catalogo di corsi "a 1 b", uno per riga, dove finisce l'ultima risposta presa
+// quando l'uscita si ferma al byte dato delle domande: la domanda che contiene quel
+// byte non ha avuto risposta, le precedenti sì.
+off_t DopoLeRisposteFinoAlByte(std::size_t byte)
+{
+    const std::size_t misure[] = {annoDelCorso.size(), cognome.size(), altraDescrizione.size()};
+    std::size_t fine = primaDescrizione.size();
+    std::size_t domanda = 0;
+    while (fine <= byte)
+        fine += misure[domanda++ % 3];
+    if (domanda == 0)
+        return 0;
+    const off_t finiNelCorso[] = {1, 3, 5}; // descrizione, anno e cognome di "a 1 b\n"
+    const std::size_t ultima = domanda - 1;
+    return static_cast<off_t>(6 * (ultima / 3)) + finiNelCorso[ultima % 3];
+}
+
 // Comunque la scrittura fallisca, ciò che segue l'ultima risposta presa resta da
 // leggere, e nulla prima: la posizione attesa viene dal solo ingresso. L'ingresso
 // arriva a blocchi di 64 KiB, l'uscita esce tutta prima di ogni lettura e ogni volta
@@ -295,12 +313,14 @@ TEST(Errori, ScritturaFallitaInOgniPunto)
         // Il primo blocco finisce negli spazi che precedono la descrizione.
         {"fra gli spazi", lunghi + std::string(3000, ' ') + "x 1 y *", prima, dopoLunghi},
         // 6 byte d'ingresso e 71 di domande per corso: il primo blocco ha le risposte di
-        // 10922 corsi, e mentre le si prende il buffer dell'uscita si riempie due volte.
-        // La seconda uscita, oltre i 100000 byte concessi, fallisce durante la domanda
-        // dell'anno del corso 1847 (il byte 131104 delle domande: la prima, poi due
-        // buffer pieni), dentro il blocco già letto: l'ultima risposta presa è la
-        // descrizione di quel corso, fino al byte 6 × 1846 + 1.
-        {"a buffer pieno, dentro il blocco letto", Ripeti("a 1 b\n", 20000), 100000, 6 * 1846 + 1},
+        // più di diecimila corsi, e mentre le si prende il buffer dell'uscita si riempie
+        // due volte. La seconda uscita, oltre i 100000 byte concessi, fallisce dentro il
+        // blocco già letto, alla domanda che contiene il primo byte del terzo buffer.
+        {"a buffer pieno, dentro il blocco letto", Ripeti("a 1 b\n", 20000), 100000,
+         DopoLeRisposteFinoAlByte(prima + 2 * bufferuscita::capienza)},
+        // La prima scrittura dopo la prima domanda è quella del buffer pieno, e fallisce.
+        {"al primo buffer pieno", Ripeti("a 1 b\n", 20000), prima,
+         DopoLeRisposteFinoAlByte(prima + bufferuscita::capienza)},
         // 17 byte per corso: il byte 65535 è la "F" del corso 3856, subito dopo il
         // cognome del 3855 (finito al byte 65534). A quel punto quattro buffer pieni
         // sono usciti (262144 byte), e il quinto supera i 260 KiB concessi.

@@ -367,8 +367,12 @@ bool ProgrammaPerWindows()
 
 bool StraceUsabile()
 {
+#ifdef CODICICORSI_SANITIZZATO
+    return false; // LeakSanitizer non funziona sotto strace
+#else
     return !ProgrammaPerWindows() && emulatore == nullptr &&
            std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
+#endif
 }
 
 std::string ComeScritto(std::string testo)

@@ -107,7 +107,8 @@ class FileTemporaneo
 bool ProgrammaPerWindows();
 
 // Vero se strace può seguire il programma provato e contarne le chiamate al sistema:
-// non per Windows, non sotto un emulatore (strace seguirebbe l'emulatore).
+// non per Windows, non sotto un emulatore (strace seguirebbe l'emulatore), non sotto
+// i sanitizzatori.
 bool StraceUsabile();
 
 // Il testo atteso come lo scrive il programma provato: uno per Windows (un .exe)

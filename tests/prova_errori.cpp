@@ -242,11 +242,8 @@ TEST(Errori, RigaDellErroreAttendeIlLettore)
 // errore, non un'altra prova. Quando nessuna ne fa, neppure la riga dell'errore esce.
 TEST(Errori, ScrittureSenzaProgressi)
 {
-#ifdef CODICICORSI_SANITIZZATO
-    GTEST_SKIP() << "LeakSanitizer non funziona sotto strace";
-#endif
     if (!StraceUsabile())
-        GTEST_SKIP() << "serve strace, con il permesso di seguire i processi";
+        GTEST_SKIP() << "serve strace che segua il programma";
     const struct {
         const char *nome;
         const char *quando;
@@ -384,11 +381,8 @@ TEST(Errori, MemoriaPoiScrittura)
 // non un corso registrato su pagine che al primo accesso farebbero terminare il programma.
 TEST(Errori, PagineNonConcesse)
 {
-#ifdef CODICICORSI_SANITIZZATO
-    GTEST_SKIP() << "LeakSanitizer non funziona sotto strace";
-#endif
     if (!StraceUsabile())
-        GTEST_SKIP() << "serve strace, con il permesso di seguire i processi";
+        GTEST_SKIP() << "serve strace che segua il programma";
     FileTemporaneo chiamate;
     Avvio avvio = AvvioConUscita(Uscita{});
     avvio.prima = {"strace", "-f", "-qq", "-o", chiamate.Nome(), "-e", "trace=madvise"};
@@ -471,11 +465,8 @@ TEST(Errori, MemoriaEsauritaAMetaParola)
 // file di rete la scrittura vera può avvenire lì): fallita, la si dice con la sua causa.
 TEST(Errori, ChiusuraDellUscitaFallita)
 {
-#ifdef CODICICORSI_SANITIZZATO
-    GTEST_SKIP() << "LeakSanitizer non funziona sotto strace";
-#endif
     if (!StraceUsabile())
-        GTEST_SKIP() << "serve strace, con il permesso di seguire i processi";
+        GTEST_SKIP() << "serve strace che segua il programma";
     const Avvio avvio = AvvioConUscita(Uscita{});
     const Tracciato chiusure = Traccia(avvio, "trace=close");
     const int chiusura = Ordinale(chiusure.traccia, "close", "close(1)");
@@ -491,11 +482,8 @@ TEST(Errori, ChiusuraDellUscitaFallita)
 // sono la memoria esaurita (PagineNonConcesse).
 TEST(Errori, PagineGrandiRifiutate)
 {
-#ifdef CODICICORSI_SANITIZZATO
-    GTEST_SKIP() << "LeakSanitizer non funziona sotto strace";
-#endif
     if (!StraceUsabile())
-        GTEST_SKIP() << "serve strace, con il permesso di seguire i processi";
+        GTEST_SKIP() << "serve strace che segua il programma";
     const Avvio avvio = AvvioConUscita(Uscita{});
     const Tracciato consigli = Traccia(avvio, "trace=madvise");
     const int grandi = Ordinale(consigli.traccia, "madvise", "MADV_HUGEPAGE");

@@ -187,7 +187,7 @@ long ChiamateContate(const std::string &conteggio)
 TEST(Attesa, IngressoNonBloccanteCheTace)
 {
     if (!StraceUsabile())
-        GTEST_SKIP() << "serve strace, con il permesso di seguire i processi";
+        GTEST_SKIP() << "serve strace che segua il programma";
     FileTemporaneo conteggio;
     Sessione s(Sessione::Canale::pipeNonBloccante, {"strace", "-qq", "-c", "-o", conteggio.Nome()});
     ASSERT_TRUE(s.Attendi(primaDescrizione)) << s.Resto();
@@ -204,7 +204,7 @@ TEST(Attesa, IngressoNonBloccanteCheTace)
 TEST(Elenco, UnaScritturaPerRigaAlTerminale)
 {
     if (!StraceUsabile())
-        GTEST_SKIP() << "serve strace, con il permesso di seguire i processi";
+        GTEST_SKIP() << "serve strace che segua il programma";
     FileTemporaneo traccia;
     Sessione s(Sessione::Canale::terminale,
                {"strace", "-qq", "-s", "1000", "-e", "trace=write", "-o", traccia.Nome()});

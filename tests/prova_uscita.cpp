@@ -175,7 +175,7 @@ TEST(Buffer, UscitaAiBordiDelBuffer)
 TEST(Buffer, ScrittureSoloPrimaDiLeggereOABufferPieno)
 {
     if (!StraceUsabile())
-        GTEST_SKIP() << "serve strace, con il permesso di seguire i processi";
+        GTEST_SKIP() << "serve strace che segua il programma";
     const FileTemporaneo catalogo(Ripeti("Fisica 2 Bianchi\n", 5000) + "*\n");
     const FileTemporaneo traccia;
     Avvio avvio(Ingresso::DaDescrittore(catalogo.Descrittore()));

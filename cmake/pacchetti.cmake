@@ -5,10 +5,7 @@ if(WIN32)
   # I testi dello zip con i fine riga di Windows, che lì ogni programma sa leggere.
   foreach(testo LICENSE CHANGELOG windows/LEGGIMI.txt)
     get_filename_component(nome ${testo} NAME_WE)
-    file(READ ${PROJECT_SOURCE_DIR}/${testo} contenuto)
-    string(REPLACE "\n" "\r\n" contenuto "${contenuto}")
-    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${nome}.txt "${contenuto}")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${testo})
+    configure_file(${testo} ${nome}.txt @ONLY NEWLINE_STYLE CRLF)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${nome}.txt DESTINATION .)
   endforeach()
 else()
@@ -81,9 +78,15 @@ else()
   set(CPACK_GENERATOR "DEB;TGZ")
 endif()
 # Letti da cpack: l'albero di ogni pacchetto secondo il suo tipo, e i suoi permessi e
-# le sue date resi indipendenti da chi lo prepara.
+# le sue date resi indipendenti da chi lo prepara. I due script prima e dopo ogni
+# pacchetto vogliono CMake 3.19: prima, cpack li salterebbe in silenzio, e i
+# pacchetti cambierebbero con la umask di chi li prepara.
+if(CMAKE_VERSION VERSION_LESS 3.19)
+  message(WARNING "I pacchetti vogliono CMake 3.19: con ${CMAKE_VERSION} i loro permessi e le loro date "
+                  "dipendono da chi li prepara")
+endif()
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-progetto.cmake)
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/riproducibile.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/permessi-e-date.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/ar-permessi.cmake)
 # La data di ogni voce dei pacchetti, se cpack non riceve SOURCE_DATE_EPOCH: quella
 # della configurazione (vedi CMakeLists.txt).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -287,18 +288,30 @@ off_t DopoLeRisposteFinoAlByte(std::size_t byte)
 
 // Comunque la scrittura fallisca, ciò che segue l'ultima risposta presa resta da
 // leggere, e nulla prima: la posizione attesa viene dal solo ingresso. L'ingresso
-// arriva a blocchi di 64 KiB, l'uscita esce tutta prima di ogni lettura e ogni volta
-// che il suo buffer di 64 KiB è pieno, e il file ne riceve esattamente la misura
-// concessa, l'inizio delle domande.
+// arriva a blocchi della capienza del buffer, l'uscita esce tutta prima di ogni
+// lettura e ogni volta che il suo buffer è pieno, e il file ne riceve esattamente la
+// misura concessa, l'inizio delle domande.
 TEST(Errori, ScritturaFallitaInOgniPunto)
 {
-    // Corsi di parole lunghe: le loro domande stanno tutte nel buffer dell'uscita, e la
-    // prima scrittura dopo quella della prima domanda è l'uscita prima del secondo
-    // blocco. 32 corsi riempiono 64128 byte del primo; l'ultima risposta presa è il
-    // cognome del trentaduesimo, fino al byte 64127.
-    const std::string lunghi = Ripeti(std::string(1000, 'd') + " 2 " + std::string(1000, 'b') + "\n", 32);
-    const off_t dopoLunghi = 32 * 2004 - 1;
+    const std::size_t capienza = bufferuscita::capienza;
     const std::size_t prima = primaDescrizione.size();
+    const std::size_t ciclo = annoDelCorso.size() + cognome.size() + altraDescrizione.size();
+    // Corsi di parole lunghe, quanti ne stanno nel primo blocco: le loro domande stanno
+    // tutte nel buffer dell'uscita, e la prima scrittura dopo quella della prima domanda
+    // è l'uscita prima del secondo blocco. L'ultima risposta presa è il cognome
+    // dell'ultimo, prima del suo fine riga; la parola o gli spazi che seguono
+    // attraversano la fine del blocco.
+    const std::string lungo = std::string(1000, 'd') + " 2 " + std::string(1000, 'b') + "\n";
+    const std::string lunghi = Ripeti(lungo, static_cast<int>(capienza / lungo.size()));
+    const off_t dopoLunghi = static_cast<off_t>(lunghi.size()) - 1;
+    // Corsi di 17 byte: il primo blocco finisce a metà di una descrizione, dopo il
+    // fine riga dell'ultimo corso intero; prima di leggere il secondo l'uscita ha già
+    // riempito dei buffer, e il file concede quelli, non il resto.
+    const std::string corso = "Fisica 2 Bianchi\n";
+    const std::size_t corsiNelBlocco = capienza / corso.size();
+    const std::size_t pieni = (corsiNelBlocco * ciclo) / capienza;
+    ASSERT_LT(lunghi.size(), capienza);
+    ASSERT_NE(capienza % corso.size(), 0u);
     const struct {
         const char *nome;
         std::string ingresso;
@@ -310,21 +323,19 @@ TEST(Errori, ScritturaFallitaInOgniPunto)
         // Il primo blocco finisce negli spazi che precedono la descrizione.
         {"fra gli spazi", lunghi + std::string(3000, ' ') + "x 1 y *", prima, dopoLunghi},
         // 6 byte d'ingresso e 71 di domande per corso: il primo blocco ha le risposte di
-        // più di diecimila corsi, e mentre le si prende il buffer dell'uscita si riempie
+        // migliaia di corsi, e mentre le si prende il buffer dell'uscita si riempie
         // due volte. La seconda uscita, oltre i 100000 byte concessi, fallisce dentro il
         // blocco già letto, alla domanda che contiene il primo byte del terzo buffer.
         {"a buffer pieno, dentro il blocco letto", Ripeti("a 1 b\n", 20000), 100000,
-         DopoLeRisposteFinoAlByte(prima + 2 * bufferuscita::capienza)},
+         DopoLeRisposteFinoAlByte(prima + 2 * capienza)},
         // La prima scrittura dopo la prima domanda è quella del buffer pieno, e fallisce.
         {"al primo buffer pieno", Ripeti("a 1 b\n", 20000), prima,
-         DopoLeRisposteFinoAlByte(prima + bufferuscita::capienza)},
-        // 17 byte per corso: il byte 65535 è la "F" del corso 3856, subito dopo il
-        // cognome del 3855 (finito al byte 65534). A quel punto quattro buffer pieni
-        // sono usciti (262144 byte), e il quinto supera i 260 KiB concessi.
-        {"a metà di una parola, dopo quattro buffer pieni", Ripeti("Fisica 2 Bianchi\n", 20000), 260 << 10,
-         65534},
+         DopoLeRisposteFinoAlByte(prima + capienza)},
+        {"a metà di una parola, dopo i buffer pieni", Ripeti(corso, 20000), prima + pieni * capienza,
+         static_cast<off_t>(corsiNelBlocco * corso.size()) - 1},
         // L'ultima parte dell'uscita, dopo l'asterisco.
-        {"alla fine", "Fisica 2 Bianchi * resto\n", prima, 18},
+        {"alla fine", "Fisica 2 Bianchi * resto\n", prima,
+         static_cast<off_t>(std::strlen("Fisica 2 Bianchi *"))},
         // La prima domanda non esce, o ne esce solo l'inizio (una scrittura che accetta
         // qualche byte, poi fallisce con la sua causa): nessuna risposta è presa.
         {"alla prima scrittura", "Fisica 2 Bianchi * resto\n", 0, 0},

@@ -1,4 +1,4 @@
-// Buffer di ingresso e di uscita della console.
+// La console: il buffer dell'ingresso, quello dell'uscita e il loro stato.
 #include "console.h"
 
 #include <algorithm>
@@ -11,49 +11,20 @@
 #include "errori.h"
 #include "sistema.h"
 
-char bufferuscita::byte[capienza];
-std::size_t bufferuscita::accodati = 0;
+char bufferuscita::testo[capienza];
+statoconsole console;
 
 namespace
 {
 
-using bufferuscita::accodati;
-
-// Abbastanza grande perché un catalogo intero passi con poche chiamate al sistema.
 constexpr std::size_t capienza = bufferuscita::capienza;
 
-// Dopo i byte letti ci sono sempre due sentinelle: uno spazio, che ferma la ricerca
-// della fine di una parola, poi un byte che non lo è, che ferma il salto degli
-// spazi; così nessuno dei due controlla il limite a ogni byte. Il margine lascia
-// anche leggere otto byte alla volta fino alla prima.
+// Il buffer dell'ingresso. Dopo i byte del blocco ci sono sempre due sentinelle: uno
+// spazio, che ferma la ricerca della fine di una parola, poi un byte che non lo è, che
+// ferma il salto degli spazi; così nessuno dei due controlla il limite a ogni byte. Il
+// margine lascia anche leggere otto byte alla volta fino alla prima.
 constexpr std::size_t margine = 8;
-char ingresso[capienza + margine];
-
-long LeggiInizio(char *dove, std::size_t quanti);
-
-// Lo stato della console dal primo uso alla chiusura, che lo riporta tutto insieme a
-// quello iniziale: così le prove in memoria ripartono da capo a ogni sessione.
-struct StatoConsole {
-    std::size_t consumati = 0; // ingresso[consumati, letti) è ancora da usare
-    std::size_t letti = 0;
-    bool esaurito = false; // fine o errore: il sistema non viene più interrogato
-    int erroreLettura = 0;
-    // Dove finisce l'ultima risposta presa: ingresso[fineRisposta] nel blocco corrente,
-    // più i byte letti dopo di essa nei blocchi precedenti (spazi saltati, l'inizio di
-    // una parola, il segno in testa all'ingresso), che alla chiusura tornano
-    // all'ingresso con il resto del blocco.
-    std::size_t fineRisposta = 0;
-    std::size_t portati = 0;
-    std::size_t nonPresi = 0; // tolti dal blocco corrente da FermaIngresso
-    int erroreScrittura = 0;  // dopo il primo errore l'uscita viene scartata
-    bool inUtf16 = false;     // l'ingresso comincia con il segno di UTF-16: nessuna risposta
-    int terminale = -1;       // ancora da chiedere al sistema
-    // Da dove viene il blocco seguente: il primo da LeggiInizio, che guarda come
-    // comincia l'ingresso, gli altri direttamente dal sistema.
-    long (*leggi)(char *dove, std::size_t quanti) = LeggiInizio;
-};
-
-StatoConsole stato;
+char ingresso[capienza + margine] = {' ', '.'};
 
 // Il segno dell'ordine dei byte (U+FEFF) che un foglio di calcolo o un editor mette in
 // testa a un file: in UTF-8, poi in UTF-16 nei due ordini.
@@ -73,17 +44,20 @@ bool ForseSegno(std::string_view inizio)
     });
 }
 
+} // namespace
+
 // Il primo blocco dell'ingresso, letto a parte: così il percorso di ogni altro blocco
-// resta quello di prima, istruzione per istruzione. Chi scrive nella pipe può mandare il segno a pezzi:
-// finché i byte possono esserne solo l'inizio, si legge ancora (una lettura che non
-// dà nulla si ripete poi da sé, come alla fine di ogni blocco). In testa all'ingresso,
-// e solo lì, il segno di UTF-8 non fa parte di nessuna risposta: esce dal blocco e,
-// come gli spazi prima della prima descrizione, torna all'ingresso se nessuna
-// risposta viene presa. Con quello di UTF-16 ogni altro byte è nullo e l'ingresso
-// non si legge a parole: tutto torna all'ingresso, e il blocco è la fine.
+// resta quello di prima, istruzione per istruzione. Chi scrive nella pipe può mandare
+// il segno a pezzi: finché i byte possono esserne solo l'inizio, si legge ancora (una
+// lettura che non dà nulla si ripete poi da sé, come alla fine di ogni blocco). In
+// testa all'ingresso, e solo lì, il segno di UTF-8 non fa parte di nessuna risposta:
+// esce dal blocco, ma è letto, e come gli spazi prima della prima descrizione torna
+// all'ingresso se nessuna risposta viene presa. Con quello di UTF-16 ogni altro byte è
+// nullo e l'ingresso non si legge a parole: tutto torna all'ingresso, e il blocco è
+// la fine.
 long LeggiInizio(char *dove, std::size_t quanti)
 {
-    stato.leggi = LeggiIngresso;
+    console.leggi = LeggiIngresso;
     long letti = LeggiIngresso(dove, quanti);
     while (letti > 0 && ForseSegno(std::string_view(dove, static_cast<std::size_t>(letti)))) {
         const long altri = LeggiIngresso(dove + letti, quanti - static_cast<std::size_t>(letti));
@@ -96,18 +70,21 @@ long LeggiInizio(char *dove, std::size_t quanti)
     const std::string_view inizio(dove, static_cast<std::size_t>(letti));
     if (InizioDi(inizio, segnoUtf8)) {
         const std::string_view resto = inizio.substr(segnoUtf8.size());
-        stato.portati = segnoUtf8.size();
+        console.letti += segnoUtf8.size();
         std::memmove(dove, resto.data(), resto.size());
         return !resto.empty() ? static_cast<long>(resto.size()) : LeggiIngresso(dove, quanti);
     }
     if (std::any_of(std::begin(segni) + 1, std::end(segni),
                     [&](std::string_view segno) { return InizioDi(inizio, segno); })) {
         RestituisciIngresso(inizio.size());
-        stato.inUtf16 = true;
+        console.inUtf16 = true;
         return 0;
     }
     return letti;
 }
+
+namespace
+{
 
 // Gli unici sei spazi, in qualunque localizzazione: blank, \t, \n, \v, \f, \r,
 // cioè i bit 32 e da 9 a 13 della maschera; un solo salto invece di tre.
@@ -119,8 +96,8 @@ bool Spazio(char c)
 
 void MettiSentinelle()
 {
-    ingresso[stato.letti] = ' ';
-    ingresso[stato.letti + 1] = '.';
+    ingresso[console.fine] = ' ';
+    ingresso[console.fine + 1] = '.';
 }
 
 // Dopo una scrittura fallita il dialogo non prende più risposte, nemmeno fra i byte
@@ -129,68 +106,65 @@ void MettiSentinelle()
 // istruzioni di un catalogo.
 void FermaIngresso()
 {
-    // Il salto degli spazi può essere arrivato oltre la prima sentinella: allora non
-    // resta nulla del blocco.
-    if (stato.consumati >= stato.letti)
-        return;
-    stato.nonPresi = stato.letti - stato.consumati;
-    stato.letti = stato.consumati;
+    console.fine = console.consumati;
     MettiSentinelle();
 }
 
 void SvuotaUscita()
 {
-    if (accodati > 0 && stato.erroreScrittura == 0 && !ScriviUscita(bufferuscita::byte, accodati)) {
-        stato.erroreScrittura = errno;
+    if (console.accodati > 0 && console.erroreScrittura == 0 &&
+        !ScriviUscita(bufferuscita::testo, console.accodati)) {
+        console.erroreScrittura = errno;
         FermaIngresso();
     }
-    accodati = 0;
+    console.accodati = 0;
 }
 
-// La risposta finita a ingresso[consumati] è presa: ciò che segue è ancora da usare.
-void Presa()
-{
-    stato.fineRisposta = stato.consumati;
-    stato.portati = 0;
-}
+// La risposta che finisce a ingresso[consumati] è presa: ciò che segue è ancora da usare.
+void PrendiRisposta() { console.fineRisposta = console.inizio + console.consumati; }
 
-// Porta nel buffer i byte seguenti dell'ingresso; false se non ce ne sono più.
+// Porta nel buffer il blocco seguente dell'ingresso; false se non ce ne sono più.
 bool RiempiIngresso()
 {
-    if (stato.esaurito)
+    if (console.esaurito)
         return false;
     SvuotaUscita();
     // Un dialogo di cui non si vedono le domande non prosegue.
-    if (stato.erroreScrittura != 0) {
-        stato.esaurito = true;
+    if (console.erroreScrittura != 0) {
+        console.esaurito = true;
         return false;
     }
-    const long quanti = stato.leggi(ingresso, capienza);
+    const long quanti = console.leggi(ingresso, capienza);
     if (quanti <= 0) {
         if (quanti < 0)
-            stato.erroreLettura = errno;
-        stato.esaurito = true;
-        // Ciò che l'ingresso ha dato è usato tutto, anche gli spazi in fondo (il salto
-        // degli spazi può essere andato oltre la sentinella) e una parola troncata da
-        // un errore: nulla da restituire.
-        stato.fineRisposta = stato.letti;
-        stato.portati = 0;
+            console.erroreLettura = errno;
+        console.esaurito = true;
+        // Ciò che l'ingresso ha dato è usato tutto, anche gli spazi in fondo e una
+        // parola troncata da un errore: nulla da restituire.
+        console.fineRisposta = console.letti;
         return false;
     }
-    stato.portati += stato.letti - stato.fineRisposta;
-    stato.fineRisposta = stato.consumati = 0;
-    stato.letti = static_cast<std::size_t>(quanti);
+    console.inizio = console.letti;
+    console.letti += static_cast<std::size_t>(quanti);
+    console.consumati = 0;
+    console.fine = static_cast<std::size_t>(quanti);
     MettiSentinelle();
     return true;
 }
 
+// La prima sentinella è uno spazio: alla fine del blocco il salto si ferma sulla
+// seconda, e il blocco è usato tutto.
 bool SaltaSpazi()
 {
     for (;;) {
-        while (Spazio(ingresso[stato.consumati]))
-            ++stato.consumati;
-        if (stato.consumati < stato.letti)
+        std::size_t dopo = console.consumati;
+        while (Spazio(ingresso[dopo]))
+            ++dopo;
+        if (dopo < console.fine) {
+            console.consumati = dopo;
             return true;
+        }
+        console.consumati = console.fine;
         if (!RiempiIngresso())
             return false;
     }
@@ -261,16 +235,16 @@ bool LeggiParola(std::string &parola)
         return false;
     parola.clear();
     do {
-        const std::size_t fine = FineParola(stato.consumati);
-        AccodaByte(parola, ingresso + stato.consumati, fine - stato.consumati);
-        stato.consumati = fine;
+        const std::size_t fine = FineParola(console.consumati);
+        AccodaByte(parola, ingresso + console.consumati, fine - console.consumati);
+        console.consumati = fine;
         // Arrivata alla sentinella, la parola può continuare nei byte seguenti.
-    } while (stato.consumati == stato.letti && RiempiIngresso());
+    } while (console.consumati == console.fine && RiempiIngresso());
     // Solo uno spazio o la fine dell'ingresso chiudono una parola; una lettura
     // fallita la lascia tronca, e una parola tronca non è una risposta.
-    if (stato.consumati == stato.letti && (stato.erroreLettura != 0 || stato.erroreScrittura != 0))
+    if (console.consumati == console.fine && (console.erroreLettura != 0 || console.erroreScrittura != 0))
         return false;
-    Presa();
+    PrendiRisposta();
     return true;
 }
 
@@ -278,19 +252,19 @@ bool LeggiCarattere(signed char &carattere)
 {
     if (!SaltaSpazi())
         return false;
-    carattere = static_cast<signed char>(ingresso[stato.consumati++]);
-    Presa();
+    carattere = static_cast<signed char>(ingresso[console.consumati++]);
+    PrendiRisposta();
     return true;
 }
 
-void bufferuscita::ScriviAlLimite(std::string_view testo)
+void ScriviAlLimite(std::string_view testo)
 {
     while (!testo.empty()) {
-        if (accodati == capienza)
+        if (console.accodati == capienza)
             SvuotaUscita();
-        const std::size_t parte = std::min(testo.size(), capienza - accodati);
-        std::memcpy(byte + accodati, testo.data(), parte);
-        accodati += parte;
+        const std::size_t parte = std::min(testo.size(), capienza - console.accodati);
+        std::memcpy(bufferuscita::testo + console.accodati, testo.data(), parte);
+        console.accodati += parte;
         testo.remove_prefix(parte);
     }
 }
@@ -299,44 +273,42 @@ void ScriviRiga(std::string_view riga)
 {
     Scrivi(riga);
     Scrivi(fineRiga);
-    if (stato.terminale < 0)
-        stato.terminale = UscitaTerminale() ? 1 : 0;
-    if (stato.terminale == 1)
+    if (console.terminale < 0)
+        console.terminale = UscitaTerminale() ? 1 : 0;
+    if (console.terminale == 1)
         SvuotaUscita();
 }
 
-bool IngressoInUtf16() { return stato.inUtf16; }
+bool IngressoInUtf16() { return console.inUtf16; }
 
-bool ChiudiConsole(const char *fermata)
+bool ChiudiConsole(const char *causaArresto)
 {
     // Ciò che segue l'ultima risposta presa resta a chi legge l'ingresso dopo il
     // programma, dove l'ingresso si può riposizionare (un file); da una pipe non
     // torna indietro.
-    const std::size_t nonUsati = stato.portati + (stato.letti - stato.fineRisposta) + stato.nonPresi;
-    if (nonUsati > 0)
-        RestituisciIngresso(nonUsati);
+    if (console.letti > console.fineRisposta)
+        RestituisciIngresso(console.letti - console.fineRisposta);
     // Le righe nell'ordine in cui gli errori sono capitati: una scrittura fallita
-    // dopo la fermata (qui sotto, nell'inviare il resto) viene dopo di essa.
-    const int scritturaPrima = stato.erroreScrittura;
+    // dopo l'arresto (qui sotto, nell'inviare il resto) viene dopo di esso.
+    const int scritturaPrima = console.erroreScrittura;
     SvuotaUscita();
-    if (stato.erroreScrittura == 0 && !ChiudiUscita())
-        stato.erroreScrittura = errno;
-    if (stato.erroreLettura != 0)
-        SegnalaErrore("errore di lettura dallo standard input", stato.erroreLettura);
-    if (stato.inUtf16)
+    if (console.erroreScrittura == 0 && !ChiudiUscita())
+        console.erroreScrittura = errno;
+    if (console.erroreLettura != 0)
+        SegnalaErrore("errore di lettura dallo standard input", console.erroreLettura);
+    if (console.inUtf16)
         SegnalaErrore("lo standard input è in UTF-16 e non si legge a parole: salvarlo come UTF-8, "
                       "o da Excel come Testo (delimitato da tabulazione)",
                       0);
     if (scritturaPrima != 0)
         SegnalaErrore("errore di scrittura sullo standard output", scritturaPrima);
-    if (fermata != nullptr)
-        SegnalaErrore(fermata, 0);
-    if (scritturaPrima == 0 && stato.erroreScrittura != 0)
-        SegnalaErrore("errore di scrittura sullo standard output", stato.erroreScrittura);
-    const bool riuscita =
-        stato.erroreLettura == 0 && stato.erroreScrittura == 0 && !stato.inUtf16 && fermata == nullptr;
-    stato = StatoConsole{};
-    accodati = 0;
+    if (causaArresto != nullptr)
+        SegnalaErrore(causaArresto, 0);
+    if (scritturaPrima == 0 && console.erroreScrittura != 0)
+        SegnalaErrore("errore di scrittura sullo standard output", console.erroreScrittura);
+    const bool riuscita = console.erroreLettura == 0 && console.erroreScrittura == 0 && !console.inUtf16 &&
+                          causaArresto == nullptr;
+    console = statoconsole{};
     MettiSentinelle();
     return riuscita;
 }

@@ -5,6 +5,7 @@
 #define CONSOLE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,25 +24,62 @@ bool LeggiCarattere(signed char &carattere);
 bool IngressoInUtf16();
 
 // Il buffer dell'uscita sta qui perché Scrivi si espanda dove è chiamata: una domanda
-// di misura nota diventa così poche istruzioni di copia, senza chiamate.
+// di misura nota diventa così poche istruzioni di copia, senza chiamate. La sua misura,
+// abbastanza grande perché un catalogo intero passi con poche chiamate al sistema, è
+// anche quella di un blocco dell'ingresso.
 namespace bufferuscita
 {
 constexpr std::size_t capienza = 1 << 16;
-extern char byte[capienza];
-extern std::size_t accodati;
-// Il testo che non sta nel buffer: lo riempie, lo svuota e continua.
-void ScriviAlLimite(std::string_view testo);
+extern char testo[capienza]; // i byte accodati, console.accodati, in attesa di uscire
 } // namespace bufferuscita
+
+// Il primo blocco dell'ingresso, che guarda come l'ingresso comincia (console.cpp).
+long LeggiInizio(char *dove, std::size_t quanti);
+
+// Lo stato intero della console, dal primo uso alla chiusura, che lo riporta tutto
+// insieme a quello iniziale. Sta qui per Scrivi; solo console.cpp e Scrivi lo toccano.
+//
+// Le posizioni nell'ingresso (inizio, letti, fineRisposta) contano i byte dal primo
+// letto dal programma; quelle nel blocco (consumati, fine), i byte del buffer
+// dell'ingresso. In ogni momento:
+// - consumati <= fine <= capienza: il blocco [consumati, fine) è ancora da usare, e i
+//   due byte dopo fine sono le sue sentinelle (console.cpp);
+// - il blocco comincia alla posizione inizio dell'ingresso, e inizio + fine <= letti,
+//   i byte letti in tutto (meno di letti dopo una scrittura fallita, che ferma il
+//   blocco a consumati);
+// - fineRisposta <= letti è dove finisce l'ultima risposta presa: alla chiusura gli
+//   ultimi letti - fineRisposta byte tornano all'ingresso;
+// - accodati <= capienza byte di bufferuscita::testo attendono di uscire.
+struct statoconsole {
+    std::size_t consumati = 0;
+    std::size_t fine = 0;
+    std::uint64_t inizio = 0;
+    std::uint64_t letti = 0;
+    std::uint64_t fineRisposta = 0;
+    // Da dove viene il blocco seguente: il primo da LeggiInizio, gli altri
+    // direttamente dal sistema.
+    long (*leggi)(char *dove, std::size_t quanti) = LeggiInizio;
+    bool esaurito = false; // fine o errore: il sistema non viene più interrogato
+    bool inUtf16 = false;  // l'ingresso comincia con il segno di UTF-16: nessuna risposta
+    int erroreLettura = 0;
+    int erroreScrittura = 0; // dopo il primo errore l'uscita viene scartata
+    int terminale = -1;      // ancora da chiedere al sistema
+    std::size_t accodati = 0;
+};
+
+extern statoconsole console;
+
+// Il testo che non sta nel buffer dell'uscita: lo riempie, lo svuota e continua.
+void ScriviAlLimite(std::string_view testo);
 
 inline void Scrivi(std::string_view testo)
 {
-    using namespace bufferuscita;
-    if (testo.size() > capienza - accodati) {
+    if (testo.size() > bufferuscita::capienza - console.accodati) {
         ScriviAlLimite(testo);
         return;
     }
-    CopiaBreve(byte + accodati, testo.data(), testo.size());
-    accodati += testo.size();
+    CopiaBreve(bufferuscita::testo + console.accodati, testo.data(), testo.size());
+    console.accodati += testo.size();
 }
 
 // Scrive il testo e un fine riga; se l'uscita è un terminale, la riga esce subito.
@@ -49,10 +87,10 @@ void ScriviRiga(std::string_view riga);
 
 // Restituisce all'ingresso i byte letti dopo l'ultima risposta presa, invia il resto
 // dell'uscita e la chiude, segnala gli errori di lettura e di scrittura incontrati e
-// riporta la console allo stato iniziale. Non alloca memoria. Fermata, se c'è, è la
-// causa che ferma il programma adesso (la memoria finita): la sua riga sta fra quelle
+// riporta la console allo stato iniziale. Non alloca memoria. causaArresto, se c'è, è
+// ciò che ferma il programma adesso (la memoria finita): la sua riga sta fra quelle
 // degli errori venuti prima e quella di una scrittura che fallisce solo ora.
-// Restituisce false se c'è stato un errore o una fermata.
-bool ChiudiConsole(const char *fermata = nullptr);
+// Restituisce false se c'è stato un errore o un arresto.
+bool ChiudiConsole(const char *causaArresto = nullptr);
 
 #endif

@@ -3,6 +3,7 @@
 #include "sistema.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -64,7 +65,7 @@ long LeggiIngresso(char *dove, std::size_t quanti)
     }
 }
 
-void RestituisciIngresso(std::size_t byte)
+void RestituisciIngresso(std::uint64_t byte)
 {
     // Su una pipe o un terminale fallisce con ESPIPE, e non c'è nulla da fare.
     lseek(STDIN_FILENO, -static_cast<off_t>(byte), SEEK_CUR);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -112,7 +113,7 @@ long LeggiIngresso(char *dove, std::size_t quanti)
     return static_cast<const char *>(ctrlZ) - dove;
 }
 
-void RestituisciIngresso(std::size_t byte)
+void RestituisciIngresso(std::uint64_t byte)
 {
     // Su una pipe o alla console fallisce, e non c'è nulla da fare.
     _lseeki64(0, -static_cast<long long>(byte), SEEK_CUR);

@@ -5,6 +5,7 @@
 #define SISTEMA_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 // Ciò che chiude una riga dell'elenco, come lo vogliono i programmi del sistema.
@@ -15,7 +16,7 @@ long LeggiIngresso(char *dove, std::size_t quanti);
 
 // Riporta indietro di tanti byte la posizione dello standard input, dove si può
 // (un file): ciò che il programma non ha usato resta da leggere a chi viene dopo.
-void RestituisciIngresso(std::size_t byte);
+void RestituisciIngresso(std::uint64_t byte);
 
 // Scrive tutti i byte; false con errno in caso di errore.
 bool ScriviUscita(const char *testo, std::size_t quanti);

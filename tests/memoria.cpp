@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "codicicorsi.h"
@@ -40,9 +41,10 @@ long LeggiIngresso(char *dove, std::size_t quanti)
     return static_cast<long>(n);
 }
 
-void RestituisciIngresso(std::size_t byte)
+void RestituisciIngresso(std::uint64_t byte)
 {
-    canale.ingresso = tuttoIngresso.substr(tuttoIngresso.size() - canale.ingresso.size() - byte);
+    canale.ingresso =
+        tuttoIngresso.substr(tuttoIngresso.size() - canale.ingresso.size() - static_cast<std::size_t>(byte));
 }
 
 bool ScriviUscita(const char *testo, std::size_t quanti)

@@ -1,5 +1,5 @@
 // L'allocatore dei due registri: senza stato, chiede i blocchi alla memoria dei
-// registri, una sola nel programma. È un allocatore del C++11 scritto tutto qui, e
+// registri (memoriaregistri.cpp). È un allocatore del C++11 scritto tutto qui, e
 // non ha bisogno di nulla che stia nel binario della libreria C++: così il
 // programma si collega anche alle librerie che non hanno std::pmr (libc++ prima
 // della 16, quella di macOS prima della 14).
@@ -8,8 +8,9 @@
 
 #include <cstddef>
 
-// Un blocco di byte allineato come chiesto (al più come std::max_align_t). Il
-// programma li ritaglia dalle sue zone (main.cpp); le prove in memoria li
+// Un blocco di byte allineato come chiesto (al più come std::max_align_t); senza
+// memoria decide il gestore di std::set_new_handler, come per operator new. Il
+// programma li ritaglia dalle sue zone (memoriaregistri.cpp); le prove in memoria li
 // prendono dall'allocatore comune, e lì RendiBlocco li libera.
 void *PrendiBlocco(std::size_t byte, std::size_t allineamento);
 void RendiBlocco(void *blocco, std::size_t byte) noexcept;

@@ -4,20 +4,12 @@
 
 #include "codicicorsi.h"
 #include "console.h"
-#include "memoriaregistri.h"
 #include "sistema.h"
 
-// Creati in quest'ordine e distrutti all'inverso, codici per primo; la memoria
-// dei loro nodi è creata prima di entrambi e rilasciata dopo. L'ordine è certo
-// solo dentro un file: per questo la memoria sta qui, accanto ai registri.
-static memoriaregistri memoria;
+// I nodi e l'array dei registri vengono dalle zone di memoriaregistri.cpp, che non
+// tornano al sistema prima della fine del programma.
 std::list<corso, allocatoreregistri<corso>> daticorsi;
 std::vector<std::string, allocatoreregistri<std::string>> codici;
-
-void *PrendiBlocco(std::size_t byte, std::size_t allineamento) { return memoria.Prendi(byte, allineamento); }
-
-// Nulla viene tolto dai registri: la memoria torna al sistema tutta insieme alla fine.
-void RendiBlocco(void *, std::size_t) noexcept {}
 
 namespace
 {

@@ -1,55 +1,49 @@
-#include "memoriaregistri.h"
-
+// La memoria dei due registri: blocchi ritagliati in ordine da zone grandi, prese dal
+// sistema e mai rese prima della fine del programma.
+//
+// I registri crescono soltanto e non tolgono nulla: ogni corso costa così i soli byte
+// del suo nodo, e le pagine arrivano dal sistema a blocchi di 2 MiB già pronti
+// (pagine grandi, dove il sistema le concede) invece che una alla volta, al primo
+// accesso. Con i nodi presi uno a uno da operator new, un milione di corsi costava
+// 31356 interruzioni di pagina invece di 164, e da 4 a 5 volte il tempo (bench/misura,
+// g++ 12 su Linux). Le zone tornano al sistema con il programma: così nessun ordine
+// fra la loro fine e quella dei registri, che le usano fino all'ultimo, può sbagliare.
 #include <new>
 
+#include "allocatoreregistri.h"
 #include "zona.h"
 
 namespace
 {
 
-constexpr std::size_t intestazione = 2 * alignof(std::max_align_t); // vedi testazona
+char *libero = nullptr; // il resto della zona corrente
+std::size_t restanti = 0;
 
-} // namespace
-
-// In testa a ogni zona presa dal sistema.
-struct memoriaregistri::testazona {
-    testazona *seguente;
-    std::size_t byte;
-};
-
-char *memoriaregistri::NuovaZona(std::size_t byte)
+// Una zona nuova dal sistema. Come operator new: senza memoria decide il gestore
+// installato, se c'è.
+char *NuovaZona(std::size_t byte)
 {
-    static_assert(sizeof(testazona) <= intestazione);
     void *zona;
-    // Come operator new: senza memoria decide il gestore installato, se c'è.
     while ((zona = PrendiZona(byte)) == nullptr) {
         const std::new_handler gestore = std::get_new_handler();
         if (gestore == nullptr)
             throw std::bad_alloc();
         gestore();
     }
-    zone = new (zona) testazona{zone, byte};
-    return reinterpret_cast<char *>(zone) + intestazione;
+    return static_cast<char *>(zona);
 }
 
-memoriaregistri::~memoriaregistri()
-{
-    while (zone != nullptr) {
-        testazona *questa = zone;
-        zone = questa->seguente;
-        RendiZona(questa, questa->byte);
-    }
-}
+} // namespace
 
-void *memoriaregistri::Prendi(std::size_t byte, std::size_t allineamento)
+void *PrendiBlocco(std::size_t byte, std::size_t allineamento)
 {
     // Un blocco grande (l'array dei codici) ha una zona tutta sua.
     if (byte > misuraZona / 4)
-        return NuovaZona(Arrotonda(intestazione + byte, misuraZona));
+        return NuovaZona(Arrotonda(byte, misuraZona));
     std::size_t scarto = Scarto(libero, allineamento);
     if (libero == nullptr || scarto + byte > restanti) {
         libero = NuovaZona(misuraZona);
-        restanti = misuraZona - intestazione;
+        restanti = misuraZona;
         scarto = 0;
     }
     void *blocco = libero + scarto;
@@ -57,3 +51,6 @@ void *memoriaregistri::Prendi(std::size_t byte, std::size_t allineamento)
     restanti -= scarto + byte;
     return blocco;
 }
+
+// Nulla viene tolto dai registri: la memoria torna al sistema tutta insieme alla fine.
+void RendiBlocco(void *, std::size_t) noexcept {}

@@ -36,5 +36,3 @@ void *PrendiZona(std::size_t byte)
 #endif
     return allineato;
 }
-
-void RendiZona(void *zona, std::size_t byte) { munmap(zona, byte); }

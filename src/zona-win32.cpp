@@ -5,5 +5,3 @@
 #include <cstdlib>
 
 void *PrendiZona(std::size_t byte) { return std::malloc(byte); }
-
-void RendiZona(void *zona, std::size_t) { std::free(zona); }

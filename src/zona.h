@@ -13,8 +13,6 @@ constexpr std::size_t misuraZona = std::size_t{2} << 20;
 // std::max_align_t; nullptr se il sistema non ha memoria.
 void *PrendiZona(std::size_t byte);
 
-void RendiZona(void *zona, std::size_t byte);
-
 // Multiplo è una potenza di due, come ogni allineamento: nessuna divisione.
 inline std::size_t Arrotonda(std::size_t byte, std::size_t multiplo)
 {

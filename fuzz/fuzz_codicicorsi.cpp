@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "codicicorsi.h"
-#include "memoria.h"
+#include "nelprocesso.h"
 #include "testi.h"
 
 namespace
@@ -105,13 +105,13 @@ int DomandeIntere(std::string_view testo)
 // l'ultima risposta presa. Qui l'uscita fallisce sempre prima di ogni lettura (il
 // buffer non arriva mai a riempirsi): chiedeva la risposta all'ultima domanda
 // tentata, e le precedenti sono prese; con l'intestazione, il dialogo era finito.
-void VerificaUscitaPiena(const CanaleInMemoria &canale, const EsitoInMemoria &intero)
+void VerificaUscitaPiena(const CanaleNelProcesso &canale, const EsitoNelProcesso &intero)
 {
-    CanaleInMemoria pieno = canale;
+    CanaleNelProcesso pieno = canale;
     pieno.pezzo = 3;
     pieno.capienzaUscita =
         canale.ingresso.empty() ? 0 : static_cast<unsigned char>(canale.ingresso[0]) * std::size_t{4};
-    const EsitoInMemoria esito = EseguiInMemoria(pieno);
+    const EsitoNelProcesso esito = EseguiNelProcesso(pieno);
     if (esito.riuscita) {
         Verifica(esito.uscita == intero.uscita, "un'uscita che basta non cambia nulla");
         return;
@@ -139,24 +139,24 @@ void VerificaUscitaPiena(const CanaleInMemoria &canale, const EsitoInMemoria &in
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t misura)
 {
-    CanaleInMemoria canale;
+    CanaleNelProcesso canale;
     canale.ingresso = std::string_view(reinterpret_cast<const char *>(dati), misura);
     // Lo stesso ingresso a pezzi di tre byte: l'uscita non deve dipendere da come arriva.
     canale.pezzo = 3;
-    const EsitoInMemoria aPezzi = EseguiInMemoria(canale);
+    const EsitoNelProcesso aPezzi = EseguiNelProcesso(canale);
     canale.pezzo = 1 << 16;
-    const EsitoInMemoria esito = EseguiInMemoria(canale);
+    const EsitoNelProcesso esito = EseguiNelProcesso(canale);
     Verifica(esito.uscita == aPezzi.uscita, "l'uscita dipende dalla misura delle letture");
     // In UTF-16: nessuna risposta, la prima domanda e la riga che lo dice.
     if (InUtf16(canale.ingresso)) {
-        for (const EsitoInMemoria *e : {&esito, &aPezzi}) {
+        for (const EsitoNelProcesso *e : {&esito, &aPezzi}) {
             Verifica(!e->riuscita && e->errori == rifiutoUtf16, "l'ingresso in UTF-16 si rifiuta");
             Verifica(e->uscita == primaDescrizione, "in UTF-16 solo la prima domanda");
             Verifica(e->restoIngresso == canale.ingresso, "l'ingresso in UTF-16 resta tutto da leggere");
         }
         return 0;
     }
-    Verifica(esito.riuscita && esito.errori.empty(), "nessun errore su un ingresso in memoria");
+    Verifica(esito.riuscita && esito.errori.empty(), "nessun errore su un ingresso nello stesso processo");
     const std::string_view dopo = canale.ingresso.substr(FineImmissione(canale.ingresso));
     Verifica(esito.restoIngresso == dopo && aPezzi.restoIngresso == dopo,
              "ciò che segue l'asterisco resta da leggere");

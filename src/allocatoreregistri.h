@@ -10,7 +10,7 @@
 
 // Un blocco di byte allineato come chiesto (al più come std::max_align_t); senza
 // memoria decide il gestore di std::set_new_handler, come per operator new. Il
-// programma li ritaglia dalle sue zone (memoriaregistri.cpp); le prove in memoria li
+// programma li ritaglia dalle sue zone (memoriaregistri.cpp); le prove nello stesso processo li
 // prendono dall'allocatore comune, e lì RendiBlocco li libera.
 void *PrendiBlocco(std::size_t byte, std::size_t allineamento);
 void RendiBlocco(void *blocco, std::size_t byte) noexcept;

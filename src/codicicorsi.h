@@ -29,4 +29,8 @@ void CreaCodice(corso c);
 // Scrive l'intestazione e i codici, uno per riga.
 void VisualizzaCodici();
 
+// Le tre fasi, in quest'ordine, poi la chiusura della console (ChiudiConsole):
+// false se c'è stato un errore.
+bool EseguiSessione();
+
 #endif

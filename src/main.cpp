@@ -1,15 +1,10 @@
-// Il programma: i due registri e le tre fasi, in quest'ordine.
+// Il programma: una sessione, poi la finestra trattenuta dove serve.
 #include <cstdlib>
 #include <new>
 
 #include "codicicorsi.h"
 #include "console.h"
 #include "sistema.h"
-
-// I nodi e l'array dei registri vengono dalle zone di memoriaregistri.cpp, che non
-// tornano al sistema prima della fine del programma.
-std::list<corso, allocatoreregistri<corso>> daticorsi;
-std::vector<std::string, allocatoreregistri<std::string>> codici;
 
 namespace
 {
@@ -29,16 +24,7 @@ namespace
 int main()
 {
     std::set_new_handler(MemoriaEsaurita);
-    CaricaCorsi();
-    // Da un ingresso che non si legge a parole non viene nessun corso, e nessun elenco.
-    if (!IngressoInUtf16()) {
-        // Un solo blocco della misura giusta: niente copie intermedie durante la crescita.
-        codici.reserve(daticorsi.size());
-        for (const corso &c : daticorsi)
-            CreaCodice(c);
-        VisualizzaCodici();
-    }
-    const bool riuscita = ChiudiConsole();
+    const bool riuscita = EseguiSessione();
     TrattieniFinestra();
     return riuscita ? EXIT_SUCCESS : EXIT_FAILURE;
 }

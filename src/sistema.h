@@ -1,6 +1,6 @@
 // Il canale verso il sistema operativo su cui poggia la console: uno per famiglia
 // di sistemi (sistema-posix.cpp, sistema-win32.cpp), scelto dalla compilazione.
-// Il programma usa i descrittori 0, 1 e 2; le prove in memoria ne forniscono un altro.
+// Il programma usa i descrittori 0, 1 e 2; le prove nello stesso processo ne forniscono un altro.
 #ifndef SISTEMA_H
 #define SISTEMA_H
 

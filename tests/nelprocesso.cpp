@@ -1,5 +1,5 @@
 // Il canale della console sostituito da buffer in memoria.
-#include "memoria.h"
+#include "nelprocesso.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,10 +10,8 @@
 #include "console.h"
 #include "sistema.h"
 
-// Con l'allocatore comune: la memoria di ogni sessione torna libera alla successiva.
-std::list<corso, allocatoreregistri<corso>> daticorsi;
-std::vector<std::string, allocatoreregistri<std::string>> codici;
-
+// I registri con l'allocatore comune: la memoria di ogni sessione torna libera alla
+// successiva.
 void *PrendiBlocco(std::size_t byte, std::size_t) { return ::operator new(byte); }
 
 void RendiBlocco(void *blocco, std::size_t) noexcept { ::operator delete(blocco); }
@@ -23,9 +21,9 @@ const std::string_view fineRiga = "\n";
 namespace
 {
 
-CanaleInMemoria canale;
+CanaleNelProcesso canale;
 std::string_view tuttoIngresso; // canale.ingresso ne è la parte non ancora letta
-EsitoInMemoria *esito = nullptr;
+EsitoNelProcesso *esito = nullptr;
 
 } // namespace
 
@@ -65,22 +63,16 @@ bool UscitaTerminale() { return canale.terminale; }
 
 void ScriviErrore(const char *testo, std::size_t quanti) { esito->errori.append(testo, quanti); }
 
-EsitoInMemoria EseguiInMemoria(const CanaleInMemoria &scelto)
+EsitoNelProcesso EseguiNelProcesso(const CanaleNelProcesso &scelto)
 {
-    EsitoInMemoria risultato;
+    EsitoNelProcesso risultato;
     esito = &risultato;
     canale = scelto;
     tuttoIngresso = scelto.ingresso;
     daticorsi.clear();
     codici.clear();
 
-    CaricaCorsi();
-    if (!IngressoInUtf16()) {
-        for (const corso &c : daticorsi)
-            CreaCodice(c);
-        VisualizzaCodici();
-    }
-    risultato.riuscita = ChiudiConsole();
+    risultato.riuscita = EseguiSessione();
     risultato.restoIngresso = canale.ingresso;
     esito = nullptr;
     return risultato;

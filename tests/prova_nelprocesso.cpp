@@ -6,7 +6,7 @@
 #include "codicicorsi.h"
 #include "copia.h"
 #include "errori.h"
-#include "memoria.h"
+#include "nelprocesso.h"
 #include "testi.h"
 
 #include <cerrno>
@@ -19,10 +19,10 @@ TEST(LetturaAPezzi, StessaUscitaDiUnaLetturaSola)
 {
     for (const Caso &caso : casi) {
         for (std::size_t pezzo : {1, 2, 3, 7}) {
-            CanaleInMemoria canale;
+            CanaleNelProcesso canale;
             canale.ingresso = caso.ingresso;
             canale.pezzo = pezzo;
-            const EsitoInMemoria esito = EseguiInMemoria(canale);
+            const EsitoNelProcesso esito = EseguiNelProcesso(canale);
             EXPECT_EQ(esito.uscita, caso.uscita) << caso.nome << ", pezzi da " << pezzo;
             EXPECT_TRUE(esito.riuscita) << caso.nome << ", pezzi da " << pezzo;
             EXPECT_EQ(esito.errori, "") << caso.nome << ", pezzi da " << pezzo;
@@ -39,10 +39,10 @@ TEST(LetturaAPezzi, SegnoUtf16AncheSpezzato)
                                "2\0",
                                12);
     for (std::size_t pezzo : {1, 2, 3, 1 << 16}) {
-        CanaleInMemoria canale;
+        CanaleNelProcesso canale;
         canale.ingresso = ingresso;
         canale.pezzo = pezzo;
-        const EsitoInMemoria esito = EseguiInMemoria(canale);
+        const EsitoNelProcesso esito = EseguiNelProcesso(canale);
         EXPECT_EQ(esito.uscita, primaDescrizione) << "pezzi da " << pezzo;
         EXPECT_EQ(esito.errori, rifiutoUtf16) << "pezzi da " << pezzo;
         EXPECT_FALSE(esito.riuscita) << "pezzi da " << pezzo;
@@ -54,16 +54,16 @@ TEST(LetturaAPezzi, SegnoUtf16AncheSpezzato)
 // esce tutto insieme alla fine.
 TEST(Elenco, UnaScritturaPerRigaSoloAlTerminale)
 {
-    CanaleInMemoria canale;
+    CanaleNelProcesso canale;
     canale.ingresso = "Fisica 2 Bianchi Io 3 Re *";
     canale.terminale = true;
-    const EsitoInMemoria alTerminale = EseguiInMemoria(canale);
+    const EsitoNelProcesso alTerminale = EseguiNelProcesso(canale);
     ASSERT_GE(alTerminale.scritture.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(alTerminale.scritture.end() - 3, alTerminale.scritture.end()),
               (std::vector<std::string>{intestazione, "Fis2Bia\n", "Io3Re\n"}));
 
     canale.terminale = false;
-    const EsitoInMemoria suPipe = EseguiInMemoria(canale);
+    const EsitoNelProcesso suPipe = EseguiNelProcesso(canale);
     ASSERT_FALSE(suPipe.scritture.empty());
     EXPECT_EQ(suPipe.scritture.back(), intestazione + "Fis2Bia\nIo3Re\n");
     EXPECT_EQ(suPipe.uscita, alTerminale.uscita);
@@ -73,10 +73,10 @@ TEST(Elenco, UnaScritturaPerRigaSoloAlTerminale)
 // troncata dall'errore: non è una risposta, e non le segue alcuna domanda.
 TEST(ErroriDelCanale, LetturaFallitaAMetaCorso)
 {
-    CanaleInMemoria canale;
+    CanaleNelProcesso canale;
     canale.ingresso = "Fisica 2 Bianchi Ottica";
     canale.erroreLettura = EIO;
-    const EsitoInMemoria esito = EseguiInMemoria(canale);
+    const EsitoNelProcesso esito = EseguiNelProcesso(canale);
     EXPECT_EQ(esito.uscita, Domande(1) + Elenco("Fis2Bia\n"));
     EXPECT_EQ(esito.errori, "codicicorsi: errore di lettura dallo standard input: errore di input/output\n");
     EXPECT_FALSE(esito.riuscita);
@@ -88,23 +88,23 @@ TEST(ErroriDelCanale, OgniCausaConIlSuoNome)
     const std::string inizio = "codicicorsi: errore di lettura dallo standard input: ";
     for (std::size_t i = 0; i < numeroDescrizioni; ++i) {
         const descrizioneerrore &causa = descrizioniErrori[i];
-        CanaleInMemoria canale;
+        CanaleNelProcesso canale;
         canale.erroreLettura = causa.numero;
-        EXPECT_EQ(EseguiInMemoria(canale).errori, inizio + causa.testo + "\n") << "errno " << causa.numero;
+        EXPECT_EQ(EseguiNelProcesso(canale).errori, inizio + causa.testo + "\n") << "errno " << causa.numero;
     }
     // Un numero che nessuno standard nomina resta un numero.
-    CanaleInMemoria canale;
+    CanaleNelProcesso canale;
     canale.erroreLettura = 100000;
-    EXPECT_EQ(EseguiInMemoria(canale).errori, inizio + "errore di sistema n. 100000\n");
+    EXPECT_EQ(EseguiNelProcesso(canale).errori, inizio + "errore di sistema n. 100000\n");
 }
 
 // Le domande arrivano, l'elenco che resta nel buffer fino alla fine no.
 TEST(ErroriDelCanale, ScritturaFallitaNellElenco)
 {
-    CanaleInMemoria canale;
+    CanaleNelProcesso canale;
     canale.ingresso = "Fisica 2 Bianchi *";
     canale.capienzaUscita = Domande(1).size();
-    const EsitoInMemoria esito = EseguiInMemoria(canale);
+    const EsitoNelProcesso esito = EseguiNelProcesso(canale);
     EXPECT_EQ(esito.uscita, Domande(1));
     EXPECT_EQ(esito.errori,
               "codicicorsi: errore di scrittura sullo standard output: spazio esaurito sul dispositivo\n");
@@ -114,11 +114,11 @@ TEST(ErroriDelCanale, ScritturaFallitaNellElenco)
 // Dopo un errore di scrittura il dialogo non va avanti a domande che nessuno vede.
 TEST(ErroriDelCanale, ScritturaFallitaFermaIlDialogo)
 {
-    CanaleInMemoria canale;
+    CanaleNelProcesso canale;
     canale.ingresso = "Fisica 2 Bianchi Ottica 3 Neri *";
     canale.pezzo = 1;
     canale.capienzaUscita = primaDescrizione.size() + 3;
-    const EsitoInMemoria esito = EseguiInMemoria(canale);
+    const EsitoNelProcesso esito = EseguiNelProcesso(canale);
     EXPECT_EQ(esito.uscita, primaDescrizione);
     EXPECT_TRUE(daticorsi.empty()) << daticorsi.size() << " corsi registrati";
     EXPECT_FALSE(esito.riuscita);

@@ -1,6 +1,6 @@
 // Una sessione intera nello stesso processo, con ingresso e uscita in memoria.
-#ifndef MEMORIA_H
-#define MEMORIA_H
+#ifndef NELPROCESSO_H
+#define NELPROCESSO_H
 
 #include <cstddef>
 #include <limits>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-struct CanaleInMemoria {
+struct CanaleNelProcesso {
     std::string_view ingresso;
     std::size_t pezzo = 1 << 16; // byte al più per lettura, come da una pipe lenta
     int erroreLettura = 0;       // se non nullo, l'errno che prende il posto della fine dell'ingresso
@@ -16,7 +16,7 @@ struct CanaleInMemoria {
     bool terminale = false; // l'uscita si presenta come un terminale
 };
 
-struct EsitoInMemoria {
+struct EsitoNelProcesso {
     std::string uscita;
     std::vector<std::string> scritture; // l'uscita come è arrivata, una scrittura per elemento
     std::string rifiutata;              // i byte della scrittura che non ha trovato spazio
@@ -25,6 +25,6 @@ struct EsitoInMemoria {
     bool riuscita = false;
 };
 
-EsitoInMemoria EseguiInMemoria(const CanaleInMemoria &canale);
+EsitoNelProcesso EseguiNelProcesso(const CanaleNelProcesso &canale);
 
 #endif

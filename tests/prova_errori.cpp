@@ -239,6 +239,45 @@ TEST(Errori, RigaDellErroreAttendeIlLettore)
     EXPECT_EQ(esito.uscita, primaDescrizione + intestazione + lettura + "è una directory\n");
 }
 
+// Le chiamate al sistema del programma, come le scrive strace (-e espressione).
+struct Tracciato {
+    Esito esito;
+    std::string traccia;
+};
+
+Tracciato Traccia(Avvio avvio, const std::string &espressione)
+{
+    FileTemporaneo traccia;
+    avvio.prima = {"strace", "-qq", "-s", "100", "-o", traccia.Nome(), "-e", espressione};
+    Tracciato tracciato{Esegui(avvio), ""};
+    tracciato.traccia = traccia.Contenuto();
+    return tracciato;
+}
+
+// In un'esecuzione seguita da strace, il numero (da 1) della prima chiamata di quel
+// nome la cui riga contiene il testo: il "when" di un'iniezione. 0 se nessuna.
+int PrimaChiamata(const Avvio &avvio, const std::string &chiamata, const std::string &testo)
+{
+    std::istringstream righe(Traccia(avvio, "trace=" + chiamata).traccia);
+    std::string riga;
+    int numero = 0;
+    while (std::getline(righe, riga)) {
+        if (riga.rfind(chiamata + "(", 0) != 0)
+            continue;
+        ++numero;
+        if (riga.find(testo) != std::string::npos)
+            return numero;
+    }
+    return 0;
+}
+
+// L'esecuzione in cui quella chiamata, la numero quale, fallisce con l'errore dato.
+Esito ConChiamataFallita(const Avvio &avvio, const std::string &chiamata, int quale,
+                         const std::string &errore)
+{
+    return Traccia(avvio, "inject=" + chiamata + ":error=" + errore + ":when=" + std::to_string(quale)).esito;
+}
+
 // Una scrittura che non scrive nulla (qui fatta così da strace) non fa progressi: è un
 // errore, non un'altra prova. Quando nessuna ne fa, neppure la riga dell'errore esce.
 TEST(Errori, ScrittureSenzaProgressi)
@@ -254,15 +293,8 @@ TEST(Errori, ScrittureSenzaProgressi)
         {"ogni scrittura", "1+", ""},
     };
     for (const auto &caso : casi) {
-        Avvio avvio = AvvioConUscita(Uscita{});
-        avvio.prima = {"strace",
-                       "-f",
-                       "-qq",
-                       "-o",
-                       "/dev/null",
-                       "-e",
-                       std::string("inject=write:retval=0:when=") + caso.quando};
-        const Esito esito = Esegui(avvio);
+        const Esito esito =
+            Traccia(AvvioConUscita(Uscita{}), std::string("inject=write:retval=0:when=") + caso.quando).esito;
         EXPECT_EQ(esito.stato, 1) << caso.nome << ": " << Descrivi(esito);
         EXPECT_EQ(esito.uscita, "") << caso.nome;
         EXPECT_EQ(esito.errori, caso.errori) << caso.nome;
@@ -394,50 +426,14 @@ TEST(Errori, PagineNonConcesse)
 {
     if (!StraceUsabile())
         GTEST_SKIP() << "serve strace che segua il programma";
-    FileTemporaneo chiamate;
-    Avvio avvio = AvvioConUscita(Uscita{});
-    avvio.prima = {"strace", "-f", "-qq", "-o", chiamate.Nome(), "-e", "trace=madvise"};
-    ASSERT_EQ(Esegui(avvio).stato, 0);
-    if (chiamate.Contenuto().find("MADV_POPULATE_WRITE") == std::string::npos)
+    const Avvio avvio = AvvioConUscita(Uscita{});
+    if (PrimaChiamata(avvio, "madvise", "MADV_POPULATE_WRITE") == 0)
         GTEST_SKIP() << "il programma non chiede le pagine subito";
-    avvio.prima = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "inject=madvise:error=ENOMEM"};
-    const Esito esito = Esegui(avvio);
+    const Esito esito = Traccia(avvio, "inject=madvise:error=ENOMEM").esito;
     EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
     EXPECT_EQ(esito.errori, memoriaEsaurita);
     // La prima zona serve al primo corso, dopo la domanda del suo cognome.
     EXPECT_EQ(esito.uscita, primaDescrizione + annoDelCorso + cognome);
-}
-
-// Le chiamate al sistema del programma, come le scrive strace (-e espressione).
-struct Tracciato {
-    Esito esito;
-    std::string traccia;
-};
-
-Tracciato Traccia(Avvio avvio, const std::string &espressione)
-{
-    FileTemporaneo traccia;
-    avvio.prima = {"strace", "-qq", "-s", "100", "-o", traccia.Nome(), "-e", espressione};
-    Tracciato tracciato{Esegui(avvio), ""};
-    tracciato.traccia = traccia.Contenuto();
-    return tracciato;
-}
-
-// Fra le righe della traccia della chiamata, il numero (da 1) della prima che contiene
-// il testo: il "when" di un'iniezione di strace. 0 se nessuna.
-int Ordinale(const std::string &traccia, const std::string &chiamata, const std::string &testo)
-{
-    std::istringstream righe(traccia);
-    std::string riga;
-    int numero = 0;
-    while (std::getline(righe, riga)) {
-        if (riga.rfind(chiamata + "(", 0) != 0)
-            continue;
-        ++numero;
-        if (riga.find(testo) != std::string::npos)
-            return numero;
-    }
-    return 0;
 }
 
 // Se già la prima domanda non si può scrivere, nessuna risposta è presa:
@@ -479,13 +475,12 @@ TEST(Errori, ChiusuraDellUscitaFallita)
     if (!StraceUsabile())
         GTEST_SKIP() << "serve strace che segua il programma";
     const Avvio avvio = AvvioConUscita(Uscita{});
-    const Tracciato chiusure = Traccia(avvio, "trace=close");
-    const int chiusura = Ordinale(chiusure.traccia, "close", "close(1)");
-    ASSERT_GT(chiusura, 0) << chiusure.traccia;
-    const Tracciato fallita = Traccia(avvio, "inject=close:error=EIO:when=" + std::to_string(chiusura));
-    EXPECT_EQ(fallita.esito.stato, 1) << Descrivi(fallita.esito);
-    EXPECT_EQ(fallita.esito.errori, scrittura + "errore di input/output\n");
-    EXPECT_EQ(fallita.esito.uscita, Domande(1) + Elenco("Fis2Bia\n"));
+    const int chiusura = PrimaChiamata(avvio, "close", "close(1)");
+    ASSERT_GT(chiusura, 0);
+    const Esito esito = ConChiamataFallita(avvio, "close", chiusura, "EIO");
+    EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
+    EXPECT_EQ(esito.errori, scrittura + "errore di input/output\n");
+    EXPECT_EQ(esito.uscita, Domande(1) + Elenco("Fis2Bia\n"));
 }
 
 // Un consiglio che il sistema rifiuta non è un errore: senza pagine grandi (ENOMEM,
@@ -496,14 +491,13 @@ TEST(Errori, PagineGrandiRifiutate)
     if (!StraceUsabile())
         GTEST_SKIP() << "serve strace che segua il programma";
     const Avvio avvio = AvvioConUscita(Uscita{});
-    const Tracciato consigli = Traccia(avvio, "trace=madvise");
-    const int grandi = Ordinale(consigli.traccia, "madvise", "MADV_HUGEPAGE");
+    const int grandi = PrimaChiamata(avvio, "madvise", "MADV_HUGEPAGE");
     if (grandi == 0)
         GTEST_SKIP() << "il programma non chiede pagine grandi";
-    const Tracciato rifiutate = Traccia(avvio, "inject=madvise:error=ENOMEM:when=" + std::to_string(grandi));
-    EXPECT_EQ(rifiutate.esito.stato, 0) << Descrivi(rifiutate.esito);
-    EXPECT_EQ(rifiutate.esito.errori, "");
-    EXPECT_EQ(rifiutate.esito.uscita, Domande(1) + Elenco("Fis2Bia\n"));
+    const Esito esito = ConChiamataFallita(avvio, "madvise", grandi, "ENOMEM");
+    EXPECT_EQ(esito.stato, 0) << Descrivi(esito);
+    EXPECT_EQ(esito.errori, "");
+    EXPECT_EQ(esito.uscita, Domande(1) + Elenco("Fis2Bia\n"));
 }
 
 // Un blocco grande ha una zona tutta sua; uno di un quarto di zona no: l'array dei

@@ -46,15 +46,16 @@ bool ForseSegno(std::string_view inizio)
 
 } // namespace
 
-// Il primo blocco dell'ingresso, letto a parte: così il percorso di ogni altro blocco
-// resta quello di prima, istruzione per istruzione. Chi scrive nella pipe può mandare
-// il segno a pezzi: finché i byte possono esserne solo l'inizio, si legge ancora (una
-// lettura che non dà nulla si ripete poi da sé, come alla fine di ogni blocco). In
-// testa all'ingresso, e solo lì, il segno di UTF-8 non fa parte di nessuna risposta:
-// esce dal blocco, ma è letto, e come gli spazi prima della prima descrizione torna
-// all'ingresso se nessuna risposta viene presa. Con quello di UTF-16 ogni altro byte è
-// nullo e l'ingresso non si legge a parole: tutto torna all'ingresso, e il blocco è
-// la fine.
+// Il primo blocco dell'ingresso, letto a parte perché il percorso di ogni altro blocco
+// non ne porti il costo: fatto in RiempiIngresso, il compilatore non la espande più
+// dove è chiamata, 7 istruzioni per corso in più (callgrind). Chi scrive nella pipe
+// può mandare il segno a pezzi: finché i byte possono esserne solo l'inizio, si legge
+// ancora (una lettura che non dà nulla si ripete poi da sé, come alla fine di ogni
+// blocco). In testa all'ingresso, e solo lì, il segno di UTF-8 non fa parte di nessuna
+// risposta: esce dal blocco, ma è letto, e come gli spazi prima della prima
+// descrizione torna all'ingresso se nessuna risposta viene presa. Con quello di
+// UTF-16 ogni altro byte è nullo e l'ingresso non si legge a parole: tutto torna
+// all'ingresso, e il blocco è la fine.
 long LeggiInizio(char *dove, std::size_t quanti)
 {
     console.leggi = LeggiIngresso;

@@ -365,6 +365,15 @@ bool ProgrammaPerWindows()
     return nome.size() >= 4 && nome.substr(nome.size() - 4) == ".exe";
 }
 
+Tracciato Traccia(Avvio avvio, const std::string &espressione)
+{
+    FileTemporaneo traccia;
+    avvio.prima = {"strace", "-qq", "-s", "100", "-o", traccia.Nome(), "-e", espressione};
+    Tracciato tracciato{Esegui(avvio), ""};
+    tracciato.traccia = traccia.Contenuto();
+    return tracciato;
+}
+
 bool StraceUsabile()
 {
 #ifdef CODICICORSI_SANITIZZATO

@@ -106,6 +106,14 @@ class FileTemporaneo
 // Vero se il programma provato è per Windows (un .exe, eseguito da un emulatore).
 bool ProgrammaPerWindows();
 
+// Un'esecuzione seguita da strace (-e espressione): il suo esito e le chiamate al
+// sistema come strace le scrive, una per riga, con al più 100 byte di ogni testo.
+struct Tracciato {
+    Esito esito;
+    std::string traccia;
+};
+Tracciato Traccia(Avvio avvio, const std::string &espressione);
+
 // Vero se strace può seguire il programma provato e contarne le chiamate al sistema:
 // non per Windows, non sotto un emulatore (strace seguirebbe l'emulatore), non sotto
 // i sanitizzatori.

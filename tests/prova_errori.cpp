@@ -201,7 +201,7 @@ TEST(Errori, MemoriaEsauritaDettaPerUltima)
     EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
     // La memoria finisce nel registrare un corso, dopo la domanda del suo cognome.
     const std::string coda = annoDelCorso + cognome + memoriaEsaurita;
-    const std::size_t ciclo = annoDelCorso.size() + cognome.size() + altraDescrizione.size();
+    const std::size_t ciclo = MisuraCiclo();
     const std::size_t corsi = (esito.uscita.size() - primaDescrizione.size() - coda.size()) / ciclo;
     EXPECT_EQ(esito.uscita, Domande(static_cast<int>(corsi)) + coda)
         << "ultimi byte: \""
@@ -237,21 +237,6 @@ TEST(Errori, RigaDellErroreAttendeIlLettore)
     const Esito esito = Esegui(avvio);
     EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
     EXPECT_EQ(esito.uscita, primaDescrizione + intestazione + lettura + "è una directory\n");
-}
-
-// Le chiamate al sistema del programma, come le scrive strace (-e espressione).
-struct Tracciato {
-    Esito esito;
-    std::string traccia;
-};
-
-Tracciato Traccia(Avvio avvio, const std::string &espressione)
-{
-    FileTemporaneo traccia;
-    avvio.prima = {"strace", "-qq", "-s", "100", "-o", traccia.Nome(), "-e", espressione};
-    Tracciato tracciato{Esegui(avvio), ""};
-    tracciato.traccia = traccia.Contenuto();
-    return tracciato;
 }
 
 // In un'esecuzione seguita da strace, il numero (da 1) della prima chiamata di quel
@@ -327,7 +312,7 @@ TEST(Errori, ScritturaFallitaInOgniPunto)
 {
     const std::size_t capienza = bufferuscita::capienza;
     const std::size_t prima = primaDescrizione.size();
-    const std::size_t ciclo = annoDelCorso.size() + cognome.size() + altraDescrizione.size();
+    const std::size_t ciclo = MisuraCiclo();
     // Corsi di parole lunghe, quanti ne stanno nel primo blocco: le loro domande stanno
     // tutte nel buffer dell'uscita, e la prima scrittura dopo quella della prima domanda
     // è l'uscita prima del secondo blocco. L'ultima risposta presa è il cognome

@@ -93,9 +93,6 @@ TEST(IngressoDaFile, CioCheSegueLAsteriscoRestaDaLeggere)
     }
 }
 
-// I byte delle tre domande di un corso dopo la prima.
-std::size_t Ciclo() { return annoDelCorso.size() + cognome.size() + altraDescrizione.size(); }
-
 // Un catalogo in cui l'uscita intera (domande, intestazione ed elenco) arriva
 // esattamente a fino byte, alla fine della riga di un codice; con oltre, un codice
 // viene ancora dopo. Ogni codice ha da tre a sette caratteri: la misura di ciascuno
@@ -103,7 +100,7 @@ std::size_t Ciclo() { return annoDelCorso.size() + cognome.size() + altraDescriz
 Caso SuMisura(const char *nome, std::size_t fino, bool oltre)
 {
     const std::size_t fineRiga = ComeScritto("\n").size();
-    const std::size_t ciclo = Ciclo();
+    const std::size_t ciclo = MisuraCiclo();
     const std::size_t fisso = primaDescrizione.size() + intestazione.size() - 1 + fineRiga;
     const std::size_t corto = 3 + fineRiga;
     const std::size_t dopo = oltre ? 1 : 0;
@@ -135,7 +132,7 @@ Caso SuMisura(const char *nome, std::size_t fino, bool oltre)
 Caso DomandaABufferPieno()
 {
     const std::size_t capienza = bufferuscita::capienza;
-    const std::size_t ciclo = Ciclo();
+    const std::size_t ciclo = MisuraCiclo();
     std::size_t buffer = 1;
     for (std::size_t resto; (resto = buffer * capienza % ciclo) != cognome.size() &&
                             resto != cognome.size() + altraDescrizione.size() && resto != 0;)
@@ -177,14 +174,11 @@ TEST(Buffer, ScrittureSoloPrimaDiLeggereOABufferPieno)
     if (!StraceUsabile())
         GTEST_SKIP() << "serve strace che segua il programma";
     const FileTemporaneo catalogo(Ripeti("Fisica 2 Bianchi\n", 5000) + "*\n");
-    const FileTemporaneo traccia;
-    Avvio avvio(Ingresso::DaDescrittore(catalogo.Descrittore()));
-    avvio.prima = {"strace", "-qq", "-s", "0", "-e", "trace=read,write", "-o", traccia.Nome()};
-    const Esito esito = Esegui(avvio);
-    ASSERT_EQ(esito.stato, 0) << Descrivi(esito);
+    const Tracciato tracciato = Traccia(Ingresso::DaDescrittore(catalogo.Descrittore()), "trace=read,write");
+    ASSERT_EQ(tracciato.esito.stato, 0) << Descrivi(tracciato.esito);
     // Le letture dello standard input e le scritture dello standard output, in ordine.
     std::vector<std::pair<char, long>> chiamate;
-    std::istringstream righe(traccia.Contenuto());
+    std::istringstream righe(tracciato.traccia);
     for (std::string riga; std::getline(righe, riga);) {
         const bool lettura = riga.rfind("read(0,", 0) == 0;
         if (lettura || riga.rfind("write(1,", 0) == 0)
@@ -199,9 +193,9 @@ TEST(Buffer, ScrittureSoloPrimaDiLeggereOABufferPieno)
         piene += piena ? 1 : 0;
         EXPECT_TRUE(piena || ultima || chiamate[i + 1].first == 'r')
             << "la scrittura " << i << " di " << chiamate[i].second << " byte\n"
-            << traccia.Contenuto();
+            << tracciato.traccia;
     }
-    EXPECT_GT(piene, 0) << traccia.Contenuto();
+    EXPECT_GT(piene, 0) << tracciato.traccia;
 }
 
 // Il testo in UTF-16 con il suo segno in testa, come lo scrivono "Testo Unicode" di

@@ -17,6 +17,9 @@ inline const std::string rifiutoUtf16 =
     "codicicorsi: lo standard input è in UTF-16 e non si legge a parole: salvarlo come UTF-8, "
     "o da Excel come Testo (delimitato da tabulazione)\n";
 
+// I byte delle tre domande di ogni corso dopo la prima: anno, cognome, altra descrizione.
+inline std::size_t MisuraCiclo() { return annoDelCorso.size() + cognome.size() + altraDescrizione.size(); }
+
 inline std::string Ripeti(const std::string &testo, int volte)
 {
     std::string ripetuto;

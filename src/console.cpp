@@ -59,16 +59,16 @@ bool ForseSegno(std::string_view inizio)
 long LeggiInizio(char *dove, std::size_t quanti)
 {
     console.leggi = LeggiIngresso;
-    long letti = LeggiIngresso(dove, quanti);
-    while (letti > 0 && ForseSegno(std::string_view(dove, static_cast<std::size_t>(letti)))) {
-        const long altri = LeggiIngresso(dove + letti, quanti - static_cast<std::size_t>(letti));
+    long nelBlocco = LeggiIngresso(dove, quanti);
+    while (nelBlocco > 0 && ForseSegno(std::string_view(dove, static_cast<std::size_t>(nelBlocco)))) {
+        const long altri = LeggiIngresso(dove + nelBlocco, quanti - static_cast<std::size_t>(nelBlocco));
         if (altri <= 0)
             break;
-        letti += altri;
+        nelBlocco += altri;
     }
-    if (letti <= 0)
-        return letti;
-    const std::string_view inizio(dove, static_cast<std::size_t>(letti));
+    if (nelBlocco <= 0)
+        return nelBlocco;
+    const std::string_view inizio(dove, static_cast<std::size_t>(nelBlocco));
     if (InizioDi(inizio, segnoUtf8)) {
         const std::string_view resto = inizio.substr(segnoUtf8.size());
         console.letti += segnoUtf8.size();
@@ -81,7 +81,7 @@ long LeggiInizio(char *dove, std::size_t quanti)
         console.inUtf16 = true;
         return 0;
     }
-    return letti;
+    return nelBlocco;
 }
 
 namespace

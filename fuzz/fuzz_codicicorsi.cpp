@@ -1,6 +1,7 @@
 // Bersaglio libFuzzer: dialogo, codici ed elenco su byte qualunque, nello stesso
 // processo. Ciò che deve valere per ogni ingresso viene controllato qui; una
 // violazione interrompe il fuzzer con abort().
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -135,6 +136,37 @@ void VerificaUscitaPiena(const CanaleNelProcesso &canale, const EsitoNelProcesso
              "dopo una scrittura fallita l'ingresso riparte dopo l'ultima risposta presa");
 }
 
+// Con un errore di lettura al posto della fine dell'ingresso, letto un byte alla volta
+// (così fallisce anche la lettura che completerebbe un segno): se il dialogo arriva
+// alla fine, l'errore si dice e nulla torna all'ingresso; l'ultima risposta, se
+// finisce con l'ingresso ed è una parola, è troncata e non presa. L'uscita è allora
+// quella dell'ingresso senza di lei, da cui il dialogo si chiude alla stessa domanda.
+void VerificaLetturaFallita(const CanaleNelProcesso &canale, const EsitoNelProcesso &intero)
+{
+    CanaleNelProcesso fallita = canale;
+    fallita.pezzo = 1;
+    fallita.erroreLettura = EIO;
+    const EsitoNelProcesso esito = EseguiNelProcesso(fallita);
+    bool asterisco;
+    const std::vector<std::size_t> fini = FiniRisposte(canale.ingresso, asterisco);
+    const std::size_t risposte = fini.size() - 1;
+    if (InUtf16(canale.ingresso) || (asterisco && fini.back() < canale.ingresso.size())) {
+        Verifica(esito.uscita == intero.uscita && esito.errori == intero.errori &&
+                     esito.restoIngresso == intero.restoIngresso,
+                 "un errore dopo la fine del dialogo non cambia nulla");
+        return;
+    }
+    const bool troncata = risposte > 0 && fini.back() == canale.ingresso.size() && risposte % 3 != 2;
+    CanaleNelProcesso senza;
+    senza.ingresso = canale.ingresso.substr(0, troncata ? fini[risposte - 1] : canale.ingresso.size());
+    Verifica(esito.uscita == EseguiNelProcesso(senza).uscita,
+             "l'errore chiude il dialogo come la fine, senza la parola che tronca");
+    Verifica(!esito.riuscita && esito.errori == "codicicorsi: errore di lettura dallo standard input: "
+                                                "errore di input/output\n",
+             "l'errore di lettura si dice");
+    Verifica(esito.restoIngresso.empty(), "dopo un errore di lettura nulla torna all'ingresso");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t misura)
@@ -154,6 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t misu
             Verifica(e->uscita == primaDescrizione, "in UTF-16 solo la prima domanda");
             Verifica(e->restoIngresso == canale.ingresso, "l'ingresso in UTF-16 resta tutto da leggere");
         }
+        VerificaLetturaFallita(canale, esito);
         return 0;
     }
     Verifica(esito.riuscita && esito.errori.empty(), "nessun errore su un ingresso nello stesso processo");
@@ -195,5 +228,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t misu
     Verifica(posizione == uscita.size(), "nulla dopo l'ultimo codice");
 
     VerificaUscitaPiena(canale, esito);
+    VerificaLetturaFallita(canale, esito);
     return 0;
 }

@@ -44,49 +44,6 @@ bool ForseSegno(std::string_view inizio)
     });
 }
 
-} // namespace
-
-// Il primo blocco dell'ingresso, letto a parte perché il percorso di ogni altro blocco
-// non ne porti il costo: fatto in RiempiIngresso, il compilatore non la espande più
-// dove è chiamata, 7 istruzioni per corso in più (callgrind). Chi scrive nella pipe
-// può mandare il segno a pezzi: finché i byte possono esserne solo l'inizio, si legge
-// ancora (una lettura che non dà nulla si ripete poi da sé, come alla fine di ogni
-// blocco). In testa all'ingresso, e solo lì, il segno di UTF-8 non fa parte di nessuna
-// risposta: esce dal blocco, ma è letto, e come gli spazi prima della prima
-// descrizione torna all'ingresso se nessuna risposta viene presa. Con quello di
-// UTF-16 ogni altro byte è nullo e l'ingresso non si legge a parole: tutto torna
-// all'ingresso, e il blocco è la fine.
-long LeggiInizio(char *dove, std::size_t quanti)
-{
-    console.leggi = LeggiIngresso;
-    long nelBlocco = LeggiIngresso(dove, quanti);
-    while (nelBlocco > 0 && ForseSegno(std::string_view(dove, static_cast<std::size_t>(nelBlocco)))) {
-        const long altri = LeggiIngresso(dove + nelBlocco, quanti - static_cast<std::size_t>(nelBlocco));
-        if (altri <= 0)
-            break;
-        nelBlocco += altri;
-    }
-    if (nelBlocco <= 0)
-        return nelBlocco;
-    const std::string_view inizio(dove, static_cast<std::size_t>(nelBlocco));
-    if (InizioDi(inizio, segnoUtf8)) {
-        const std::string_view resto = inizio.substr(segnoUtf8.size());
-        console.letti += segnoUtf8.size();
-        std::memmove(dove, resto.data(), resto.size());
-        return !resto.empty() ? static_cast<long>(resto.size()) : LeggiIngresso(dove, quanti);
-    }
-    if (std::any_of(std::begin(segni) + 1, std::end(segni),
-                    [&](std::string_view segno) { return InizioDi(inizio, segno); })) {
-        RestituisciIngresso(inizio.size());
-        console.inUtf16 = true;
-        return 0;
-    }
-    return nelBlocco;
-}
-
-namespace
-{
-
 // Gli unici sei spazi, in qualunque localizzazione: blank, \t, \n, \v, \f, \r,
 // cioè i bit 32 e da 9 a 13 della maschera; un solo salto invece di tre.
 bool Spazio(char c)
@@ -124,8 +81,53 @@ void SvuotaUscita()
 // La risposta che finisce a ingresso[consumati] è presa: ciò che segue è ancora da usare.
 void PrendiRisposta() { console.fineRisposta = console.inizio + console.consumati; }
 
+// Legge nel blocco, dopo i suoi primi byte, e conta ciò che legge; false alla fine
+// dell'ingresso o a un errore, che restano detti: il sistema non viene più interrogato,
+// e ciò che l'ingresso ha dato è usato tutto, anche gli spazi in fondo e una parola
+// troncata da un errore, così nulla torna all'ingresso.
+bool LeggiNelBlocco(std::size_t dopo)
+{
+    const long quanti = LeggiIngresso(ingresso + dopo, capienza - dopo);
+    if (quanti <= 0) {
+        if (quanti < 0)
+            console.erroreLettura = errno;
+        console.esaurito = true;
+        console.fineRisposta = console.letti;
+        return false;
+    }
+    console.letti += static_cast<std::size_t>(quanti);
+    console.fine = dopo + static_cast<std::size_t>(quanti);
+    return true;
+}
+
+// Il primo blocco, appena letto: chi scrive nella pipe può mandare il segno a pezzi,
+// e finché i byte possono esserne solo l'inizio si legge ancora nello stesso blocco;
+// se l'ingresso finisce o fallisce prima, quei byte sono una risposta come le altre,
+// e la fine o l'errore vengono dopo di loro. In testa all'ingresso, e solo lì, il
+// segno di UTF-8 non fa parte di nessuna risposta: il blocco comincia dopo di lui, e
+// come gli spazi prima della prima descrizione torna all'ingresso se nessuna risposta
+// viene presa. Con quello di UTF-16 ogni altro byte è nullo e l'ingresso non si legge
+// a parole: il blocco è vuoto e l'ingresso finito, e alla chiusura torna tutto.
+void GuardaInizio()
+{
+    while (ForseSegno(std::string_view(ingresso, console.fine)) && LeggiNelBlocco(console.fine)) {
+    }
+    const std::string_view inizio(ingresso, console.fine);
+    if (InizioDi(inizio, segnoUtf8)) {
+        console.consumati = segnoUtf8.size();
+    } else if (std::any_of(std::begin(segni) + 1, std::end(segni),
+                           [&](std::string_view segno) { return InizioDi(inizio, segno); })) {
+        console.inUtf16 = true;
+        console.esaurito = true;
+        console.fine = 0;
+    }
+}
+
 // Porta nel buffer il blocco seguente dell'ingresso; false se non ce ne sono più.
-bool RiempiIngresso()
+// Una chiamata ogni 64 KiB: espansa nel salto degli spazi, lo allungherebbe tanto che
+// il compilatore non espanderebbe più quello nella lettura di ogni risposta: il 6% di
+// istruzioni in più (callgrind). GCC e clang capiscono l'attributo, gli altri lo ignorano.
+[[gnu::noinline]] bool RiempiIngresso()
 {
     if (console.esaurito)
         return false;
@@ -135,20 +137,14 @@ bool RiempiIngresso()
         console.esaurito = true;
         return false;
     }
-    const long quanti = console.leggi(ingresso, capienza);
-    if (quanti <= 0) {
-        if (quanti < 0)
-            console.erroreLettura = errno;
-        console.esaurito = true;
-        // Ciò che l'ingresso ha dato è usato tutto, anche gli spazi in fondo e una
-        // parola troncata da un errore: nulla da restituire.
-        console.fineRisposta = console.letti;
+    const std::uint64_t inizio = console.letti;
+    if (!LeggiNelBlocco(0))
         return false;
-    }
-    console.inizio = console.letti;
-    console.letti += static_cast<std::size_t>(quanti);
+    console.inizio = inizio;
     console.consumati = 0;
-    console.fine = static_cast<std::size_t>(quanti);
+    // Una volta sola, fuori dal percorso di ogni altro blocco.
+    if (inizio == 0)
+        GuardaInizio();
     MettiSentinelle();
     return true;
 }

@@ -33,9 +33,6 @@ constexpr std::size_t capienza = 1 << 16;
 extern char testo[capienza]; // i byte accodati, console.accodati, in attesa di uscire
 } // namespace bufferuscita
 
-// Il primo blocco dell'ingresso, che guarda come l'ingresso comincia (console.cpp).
-long LeggiInizio(char *dove, std::size_t quanti);
-
 // Lo stato intero della console, dal primo uso alla chiusura, che lo riporta tutto
 // insieme a quello iniziale. Sta qui per Scrivi; solo console.cpp e Scrivi lo toccano.
 //
@@ -45,8 +42,9 @@ long LeggiInizio(char *dove, std::size_t quanti);
 // - consumati <= fine <= capienza: il blocco [consumati, fine) è ancora da usare, e i
 //   due byte dopo fine sono le sue sentinelle (console.cpp);
 // - il blocco comincia alla posizione inizio dell'ingresso, e inizio + fine <= letti,
-//   i byte letti in tutto (meno di letti dopo una scrittura fallita, che ferma il
-//   blocco a consumati);
+//   i byte letti in tutto, contati dove sono letti e solo lì: uguali, se non dopo
+//   una scrittura fallita, che ferma il blocco a consumati, o con il segno di UTF-16,
+//   che lo lascia vuoto;
 // - fineRisposta <= letti è dove finisce l'ultima risposta presa: alla chiusura gli
 //   ultimi letti - fineRisposta byte tornano all'ingresso;
 // - accodati <= capienza byte di bufferuscita::testo attendono di uscire.
@@ -56,10 +54,7 @@ struct statoconsole {
     std::uint64_t inizio = 0;
     std::uint64_t letti = 0;
     std::uint64_t fineRisposta = 0;
-    // Da dove viene il blocco seguente: il primo da LeggiInizio, gli altri
-    // direttamente dal sistema.
-    long (*leggi)(char *dove, std::size_t quanti) = LeggiInizio;
-    bool esaurito = false; // fine o errore: il sistema non viene più interrogato
+    bool esaurito = false; // fine o errore già letti: il sistema non viene più interrogato
     bool inUtf16 = false;  // l'ingresso comincia con il segno di UTF-16: nessuna risposta
     int erroreLettura = 0;
     int erroreScrittura = 0; // dopo il primo errore l'uscita viene scartata

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "codicicorsi.h"
 #include "console.h"
@@ -29,8 +30,10 @@ EsitoNelProcesso *esito = nullptr;
 
 long LeggiIngresso(char *dove, std::size_t quanti)
 {
+    // L'errore una volta sola, come un corrispondente caduto: chi legge ancora trova la
+    // fine, e solo chi lo dimentica finisce senza dirlo.
     if (canale.ingresso.empty() && canale.erroreLettura != 0) {
-        errno = canale.erroreLettura;
+        errno = std::exchange(canale.erroreLettura, 0);
         return -1;
     }
     const std::size_t n = std::min({quanti, canale.pezzo, canale.ingresso.size()});

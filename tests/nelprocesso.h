@@ -11,7 +11,7 @@
 struct CanaleNelProcesso {
     std::string_view ingresso;
     std::size_t pezzo = 1 << 16; // byte al più per lettura, come da una pipe lenta
-    int erroreLettura = 0;       // se non nullo, l'errno che prende il posto della fine dell'ingresso
+    int erroreLettura = 0;       // se non nullo, l'errno della prima lettura dopo l'ingresso, poi la fine
     std::size_t capienzaUscita = std::numeric_limits<std::size_t>::max(); // oltre: ENOSPC
     bool terminale = false; // l'uscita si presenta come un terminale
 };

@@ -378,6 +378,26 @@ TEST(Errori, ScritturaFallitaInOgniPunto)
     }
 }
 
+// Il primo blocco è solo l'inizio di un segno dell'ordine dei byte, e la lettura che
+// dovrebbe completarlo fallisce: l'errore si dice, e quei byte, troncati da lui, non
+// sono una risposta.
+TEST(Errori, LetturaFallitaDopoLInizioDiUnSegno)
+{
+    if (!StraceUsabile())
+        GTEST_SKIP() << "serve strace che segua il programma";
+    for (const iniziodisegno &segno : iniziDiSegni) {
+        const std::string &inizio = segno.byte;
+        const FileTemporaneo file(inizio);
+        const Avvio avvio = AvvioConIngresso(Ingresso::DaFile(file.Nome()));
+        const int prima = PrimaChiamata(avvio, "read", "read(0,");
+        ASSERT_GT(prima, 0) << segno.nome;
+        const Esito esito = ConChiamataFallita(avvio, "read", prima + 1, "EIO");
+        EXPECT_EQ(esito.stato, 1) << segno.nome << ": " << Descrivi(esito);
+        EXPECT_EQ(esito.errori, lettura + "errore di input/output\n") << segno.nome;
+        EXPECT_EQ(esito.uscita, primaDescrizione + intestazione) << segno.nome;
+    }
+}
+
 // La memoria finisce prima, e l'uscita che aspettava non entra più nel file: le due
 // righe nell'ordine in cui i due errori sono capitati. La misura dell'uscita fino
 // alla memoria finita viene da una prima esecuzione senza limite per il file.

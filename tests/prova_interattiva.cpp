@@ -115,6 +115,18 @@ const Dialogo dialoghi[] = {
      },
      false,
      ""},
+    // Il primo byte del segno di UTF-8, poi Ctrl-D: il programma attende il resto del
+    // segno, e il secondo Ctrl-D chiude l'ingresso; il byte è la descrizione.
+    {"al terminale, Ctrl-D due volte dopo l'inizio di un segno",
+     Sessione::Canale::terminale,
+     {
+         {"", primaDescrizione},
+         {"\xEF\x04", "\xEF"},
+         {"", ""},
+         {"\x04", annoDelCorso + "--- Elenco codici dei corsi ---\r\n"},
+     },
+     false,
+     ""},
     // Ctrl-C termina il programma: nessun elenco, nemmeno dei corsi completi.
     {"al terminale, Ctrl-C",
      Sessione::Canale::terminale,

@@ -82,6 +82,32 @@ TEST(ErroriDelCanale, LetturaFallitaAMetaCorso)
     EXPECT_FALSE(esito.riuscita);
 }
 
+// L'errore al posto della lettura che completerebbe un segno, a ogni misura delle
+// letture: si dice, e i byte che lo precedono sono una parola troncata da lui. Con il
+// segno intero letto un byte alla volta, il segno si salta e l'errore viene alla fine.
+TEST(ErroriDelCanale, LetturaFallitaDopoLInizioDiUnSegno)
+{
+    std::vector<Caso> casiDelSegno = {
+        {"segno intero, poi un corso", segnoUtf8 + "Fisica 2 Bianchi ", Domande(1) + Elenco("Fis2Bia\n")}};
+    for (const iniziodisegno &segno : iniziDiSegni)
+        casiDelSegno.push_back({segno.nome, segno.byte, primaDescrizione + intestazione});
+    for (const Caso &caso : casiDelSegno) {
+        for (std::size_t pezzo : {1, 2, 1 << 16}) {
+            CanaleNelProcesso canale;
+            canale.ingresso = caso.ingresso;
+            canale.pezzo = pezzo;
+            canale.erroreLettura = EIO;
+            const EsitoNelProcesso esito = EseguiNelProcesso(canale);
+            EXPECT_EQ(esito.uscita, caso.uscita) << caso.nome << ", pezzi da " << pezzo;
+            EXPECT_EQ(esito.errori,
+                      "codicicorsi: errore di lettura dallo standard input: errore di input/output\n")
+                << caso.nome << ", pezzi da " << pezzo;
+            EXPECT_FALSE(esito.riuscita) << caso.nome << ", pezzi da " << pezzo;
+            EXPECT_EQ(esito.restoIngresso, "") << caso.nome << ", pezzi da " << pezzo;
+        }
+    }
+}
+
 // Ogni causa che POSIX nomina ha una descrizione, mai il solo numero.
 TEST(ErroriDelCanale, OgniCausaConIlSuoNome)
 {

@@ -93,6 +93,43 @@ TEST(IngressoDaFile, CioCheSegueLAsteriscoRestaDaLeggere)
     }
 }
 
+// L'inizio di un segno dell'ordine dei byte, e nient'altro: il programma legge ancora
+// per sapere se il segno continua, ma la fine che trova lì è la fine dell'ingresso,
+// letta una volta sola (a un terminale, un solo Ctrl-D), e i byte sono una
+// descrizione come le altre. Da un file la posizione resta alla fine.
+TEST(InizioDiUnSegno, LaFineSiLeggeUnaVolta)
+{
+    const bool strace = StraceUsabile();
+    for (const iniziodisegno &segno : iniziDiSegni) {
+        const std::string &inizio = segno.byte;
+        const FileTemporaneo file(inizio);
+        for (const bool daFile : {false, true}) {
+            const std::string nome = segno.nome + std::string(daFile ? ", da un file" : ", da una pipe");
+            Avvio avvio(inizio);
+            if (daFile)
+                avvio.ingresso = Ingresso::DaDescrittore(file.Descrittore());
+            const Tracciato tracciato = strace ? Traccia(avvio, "trace=read") : Tracciato{Esegui(avvio), ""};
+            const Esito &esito = tracciato.esito;
+            EXPECT_EQ(esito.uscita, ComeScritto(primaDescrizione + annoDelCorso + intestazione)) << nome;
+            EXPECT_EQ(esito.stato, 0) << nome << ": " << Descrivi(esito);
+            EXPECT_EQ(esito.errori, "") << nome;
+            if (daFile) {
+                EXPECT_EQ(lseek(file.Descrittore(), 0, SEEK_CUR), static_cast<off_t>(inizio.size())) << nome;
+                lseek(file.Descrittore(), 0, SEEK_SET);
+            }
+            if (!strace)
+                continue;
+            int fini = 0;
+            std::istringstream righe(tracciato.traccia);
+            for (std::string riga; std::getline(righe, riga);)
+                if (riga.rfind("read(0,", 0) == 0 && riga.size() >= 4 &&
+                    riga.substr(riga.size() - 4) == " = 0")
+                    ++fini;
+            EXPECT_EQ(fini, 1) << nome << "\n" << tracciato.traccia;
+        }
+    }
+}
+
 // Un catalogo in cui l'uscita intera (domande, intestazione ed elenco) arriva
 // esattamente a fino byte, alla fine della riga di un codice; con oltre, un codice
 // viene ancora dopo. Ogni codice ha da tre a sette caratteri: la misura di ciascuno

@@ -17,6 +17,14 @@ inline const std::string rifiutoUtf16 =
     "codicicorsi: lo standard input è in UTF-16 e non si legge a parole: salvarlo come UTF-8, "
     "o da Excel come Testo (delimitato da tabulazione)\n";
 
+// I primi byte di un segno, senza il resto: possono essere solo il suo inizio.
+struct iniziodisegno {
+    const char *nome;
+    std::string byte;
+};
+inline const iniziodisegno iniziDiSegni[] = {
+    {"EF", "\xEF"}, {"EF BB", "\xEF\xBB"}, {"FF", "\xFF"}, {"FE", "\xFE"}};
+
 // I byte delle tre domande di ogni corso dopo la prima: anno, cognome, altra descrizione.
 inline std::size_t MisuraCiclo() { return annoDelCorso.size() + cognome.size() + altraDescrizione.size(); }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
+#include <iterator>
 // Senza le macro min e max, che nasconderebbero std::min.
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -96,6 +97,32 @@ bool ScriviTutto(int descrittore, const char *testo, std::size_t quanti)
     return true;
 }
 
+// Alla console le righe del programma vanno come testo UTF-16, che la console mostra
+// giusto qualunque sia la sua code page: i byte UTF-8 scritti come sono vi
+// diventerebbero altri caratteri (la è di "lo standard input è in UTF-16", in code page
+// 850, è "├¿"). False se l'handle non è una console, o il testo non è UTF-8: allora
+// passano i byte. Non alloca memoria.
+bool ScriviAllaConsole(HANDLE console, const char *testo, std::size_t quanti)
+{
+    DWORD modo = 0;
+    wchar_t larghi[512];
+    if (quanti == 0 || quanti > std::size(larghi) || GetConsoleMode(console, &modo) == 0)
+        return false;
+    const int misura = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, testo, static_cast<int>(quanti),
+                                           larghi, static_cast<int>(std::size(larghi)));
+    if (misura <= 0)
+        return false;
+    for (int scritti = 0; scritti < misura;) {
+        DWORD parte = 0;
+        if (WriteConsoleW(console, larghi + scritti, static_cast<DWORD>(misura - scritti), &parte, nullptr) ==
+                0 ||
+            parte == 0)
+            break; // se fallisce, non resta nessun altro posto dove dirlo
+        scritti += static_cast<int>(parte);
+    }
+    return true;
+}
+
 } // namespace
 
 long LeggiIngresso(char *dove, std::size_t quanti)
@@ -125,18 +152,20 @@ bool ChiudiUscita() { return _close(1) == 0; }
 
 bool UscitaTerminale() { return _isatty(1) != 0; }
 
-// Come in un flusso di testo, la riga finisce con CR LF; se la scrittura fallisce,
-// non resta nessun altro posto dove dirlo.
+// Come in un flusso di testo, la riga finisce con CR LF. In un file o in una pipe
+// restano i byte UTF-8 della riga; se la scrittura fallisce, non resta nessun altro
+// posto dove dirlo.
 void ScriviErrore(const char *testo, std::size_t quanti)
 {
     char riga[512];
     if (quanti > 0 && quanti < sizeof riga && testo[quanti - 1] == '\n') {
         std::memcpy(riga, testo, quanti - 1);
         std::memcpy(riga + quanti - 1, fineRiga.data(), fineRiga.size());
-        ScriviTutto(2, riga, quanti - 1 + fineRiga.size());
-        return;
+        testo = riga;
+        quanti += fineRiga.size() - 1;
     }
-    ScriviTutto(2, testo, quanti);
+    if (!ScriviAllaConsole(reinterpret_cast<HANDLE>(_get_osfhandle(2)), testo, quanti))
+        ScriviTutto(2, testo, quanti);
 }
 
 // La console si chiude con l'ultimo processo che vi è attaccato: se è solo questo, e
@@ -161,8 +190,7 @@ void TrattieniFinestra()
     const HANDLE schermo = Apri(L"CONOUT$");
     if (schermo != INVALID_HANDLE_VALUE) {
         const char invito[] = "Premere Invio per chiudere la finestra.\r\n";
-        DWORD scritti = 0;
-        WriteFile(schermo, invito, sizeof invito - 1, &scritti, nullptr);
+        ScriviAllaConsole(schermo, invito, sizeof invito - 1);
         CloseHandle(schermo);
     }
     // Una riga, Ctrl-Z o una console che non si legge più: in ogni caso l'attesa finisce.

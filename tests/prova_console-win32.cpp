@@ -395,6 +395,81 @@ std::string Trascrivi(const wchar_t *programma)
     return problema;
 }
 
+// Tutto lo schermo dalla prima riga a quella del cursore compresa, come una riga sola:
+// una riga scritta più lunga dello schermo vi sta di seguito, come la console l'ha
+// mandata a capo.
+std::wstring SchermoDiSeguito()
+{
+    const CONSOLE_SCREEN_BUFFER_INFO informazioni = Informazioni();
+    std::wstring tutto;
+    for (SHORT y = 0; y <= informazioni.dwCursorPosition.Y; ++y)
+        tutto += Riga(y, informazioni.dwSize.X);
+    return tutto;
+}
+
+// La riga che rifiuta un ingresso in UTF-16, quella che un ufficio incontra di più.
+const std::wstring rifiuto =
+    L"codicicorsi: lo standard input \u00e8 in UTF-16 e non si legge a parole: salvarlo "
+    L"come UTF-8, o da Excel come Testo (delimitato da tabulazione)";
+
+// Il catalogo in UTF-16 da una pipe, lo standard output alla console, e lo standard
+// error alla console o in un file. Alla console, in ogni code page, la riga si vede
+// come il programma la dice; nel file restano i suoi byte UTF-8, con CR LF.
+std::string Rifiuta(const wchar_t *programma, UINT codePage, bool erroriInFile)
+{
+    const UINT prima = GetConsoleOutputCP();
+    if (!SetConsoleOutputCP(codePage))
+        return "la code page " + std::to_string(codePage) + " non c'è";
+    SECURITY_ATTRIBUTES ereditabile{sizeof ereditabile, nullptr, TRUE};
+    HANDLE catalogo = nullptr, scritturaCatalogo = nullptr;
+    CreatePipe(&catalogo, &scritturaCatalogo, &ereditabile, 0);
+    SetHandleInformation(scritturaCatalogo, HANDLE_FLAG_INHERIT, 0);
+    std::wstring nomeErrori;
+    const HANDLE errori = erroriInFile ? FileTemporaneo(nomeErrori) : uscita;
+    PROCESS_INFORMATION processo{};
+    const bool partito =
+        errori != INVALID_HANDLE_VALUE && Avvia(programma, catalogo, uscita, errori, processo);
+    CloseHandle(catalogo);
+    if (erroriInFile && errori != INVALID_HANDLE_VALUE)
+        CloseHandle(errori);
+    std::string problema;
+    if (!partito) {
+        problema = "il programma non parte: errore " + std::to_string(GetLastError());
+    } else {
+        const char foglio[] = "\xFF\xFE"
+                              "F\0i\0s\0 \0"
+                              "2\0";
+        DWORD scritti = 0;
+        WriteFile(scritturaCatalogo, foglio, sizeof foglio - 1, &scritti, nullptr);
+        CloseHandle(scritturaCatalogo);
+        scritturaCatalogo = nullptr;
+        const DWORD stato = StatoAllaFine(processo);
+        const std::wstring schermo = SchermoDiSeguito();
+        const std::wstring atteso = descrizione + (erroriInFile ? L"" : rifiuto);
+        const bool soloQuello = schermo.compare(0, atteso.size(), atteso) == 0 &&
+                                schermo.find_first_not_of(L' ', atteso.size()) == std::wstring::npos;
+        if (stato != 1)
+            problema = "stato " + std::to_string(stato);
+        else if (!soloQuello)
+            problema =
+                "sullo schermo \"" + Utf8(schermo.substr(0, schermo.find_last_not_of(L' ') + 1)) + "\"";
+        if (erroriInFile) {
+            const std::string scrittiInErrori = Contenuto(nomeErrori);
+            const std::string attesi =
+                "codicicorsi: lo standard input \xC3\xA8 in UTF-16 e non si legge a parole: "
+                "salvarlo come UTF-8, o da Excel come Testo (delimitato da tabulazione)\r\n";
+            if (problema.empty() && scrittiInErrori != attesi)
+                problema = "nel file dello standard error \"" + scrittiInErrori + "\"";
+        }
+    }
+    if (scritturaCatalogo != nullptr)
+        CloseHandle(scritturaCatalogo);
+    if (erroriInFile)
+        DeleteFileW(nomeErrori.c_str());
+    SetConsoleOutputCP(prima);
+    return problema;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
@@ -421,6 +496,9 @@ int wmain(int argc, wchar_t **argv)
     for (const CasoFinestra &caso : casiFinestra)
         Conta(caso.nome, Congeda(argv[1], caso));
     Conta("alla console in code page 850, i codici in un file", Trascrivi(argv[1]));
+    Conta("alla console in code page 850, la riga di un errore", Rifiuta(argv[1], 850, false));
+    Conta("alla console in code page 1252, la riga di un errore", Rifiuta(argv[1], 1252, false));
+    Conta("la riga di un errore in un file, in UTF-8", Rifiuta(argv[1], 850, true));
     std::fclose(resoconto);
     return falliti == 0 ? 0 : 1;
 }

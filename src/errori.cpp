@@ -7,6 +7,17 @@
 #include "errori.h"
 #include "sistema.h"
 
+namespace
+{
+
+// Un errore che il programma sa dire per nome: il suo valore di errno e il testo.
+struct descrizioneerrore {
+    int numero;
+    // cppcheck 2.10 non vede che DescriviErrore lo usa, attraverso std::find_if.
+    // cppcheck-suppress unusedStructMember
+    const char *testo;
+};
+
 // Ogni errore che POSIX nomina, più alcuni propri di Linux e dei BSD che read,
 // write e close possono dare; quelli che non tutti i sistemi hanno, solo dove ci sono
 // (FreeBSD e OpenBSD non hanno quelli degli stream, ENODATA, ENOSR, ENOSTR, ETIME).
@@ -130,10 +141,6 @@ const descrizioneerrore descrizioniErrori[] = {
     {EINTEGRITY, "controllo di integrità dei dati fallito"},
 #endif
 };
-const std::size_t numeroDescrizioni = std::size(descrizioniErrori);
-
-namespace
-{
 
 const char *DescriviErrore(int numeroErrore)
 {

@@ -321,14 +321,21 @@ TEST(Errori, ScritturaFallitaInOgniPunto)
     const std::string lungo = std::string(1000, 'd') + " 2 " + std::string(1000, 'b') + "\n";
     const std::string lunghi = Ripeti(lungo, static_cast<int>(capienza / lungo.size()));
     const off_t dopoLunghi = static_cast<off_t>(lunghi.size()) - 1;
-    // Corsi di 17 byte: il primo blocco finisce a metà di una descrizione, dopo il
-    // fine riga dell'ultimo corso intero; prima di leggere il secondo l'uscita ha già
-    // riempito dei buffer, e il file concede quelli, non il resto.
-    const std::string corso = "Fisica 2 Bianchi\n";
+    // Corsi tutti uguali, con una descrizione lunga quanto basta perché il primo blocco
+    // finisca a metà di una di loro, dopo il fine riga dell'ultimo corso intero; prima
+    // di leggere il secondo l'uscita ha già riempito dei buffer, e il file concede
+    // quelli, non il resto.
+    std::string corso;
+    for (std::size_t lettere = 6; corso.empty(); ++lettere) {
+        const std::string prova = std::string(lettere, 'F') + " 2 Bianchi\n";
+        const std::size_t nelBlocco = capienza % prova.size(); // i byte del corso a metà
+        if (nelBlocco > 0 && nelBlocco < lettere)
+            corso = prova;
+    }
     const std::size_t corsiNelBlocco = capienza / corso.size();
     const std::size_t pieni = (corsiNelBlocco * ciclo) / capienza;
     ASSERT_LT(lunghi.size(), capienza);
-    ASSERT_NE(capienza % corso.size(), 0u);
+    ASSERT_NE(corsiNelBlocco * ciclo % capienza, 0u) << "nulla resta da scrivere prima di leggere";
     const struct {
         const char *nome;
         std::string ingresso;
@@ -340,10 +347,11 @@ TEST(Errori, ScritturaFallitaInOgniPunto)
         // Il primo blocco finisce negli spazi che precedono la descrizione.
         {"fra gli spazi", lunghi + std::string(3000, ' ') + "x 1 y *", prima, dopoLunghi},
         // 6 byte d'ingresso e 71 di domande per corso: il primo blocco ha le risposte di
-        // migliaia di corsi, e mentre le si prende il buffer dell'uscita si riempie
-        // due volte. La seconda uscita, oltre i 100000 byte concessi, fallisce dentro il
-        // blocco già letto, alla domanda che contiene il primo byte del terzo buffer.
-        {"a buffer pieno, dentro il blocco letto", Ripeti("a 1 b\n", 20000), 100000,
+        // migliaia di corsi, e mentre le si prende il buffer dell'uscita si riempie più
+        // volte. La seconda uscita di un buffer pieno, di cui il file concede solo metà,
+        // fallisce dentro il blocco già letto, alla domanda che contiene il primo byte
+        // del terzo buffer.
+        {"a buffer pieno, dentro il blocco letto", Ripeti("a 1 b\n", 20000), prima + capienza + capienza / 2,
          DopoLeRisposteFinoAlByte(prima + 2 * capienza)},
         // La prima scrittura dopo la prima domanda è quella del buffer pieno, e fallisce.
         {"al primo buffer pieno", Ripeti("a 1 b\n", 20000), prima,
@@ -456,21 +464,34 @@ TEST(Errori, PrimaScritturaFallitaLasciaTuttoIlFile)
 
 // La memoria finisce a metà di una parola di molti megabyte: la riga della memoria e,
 // da un file, l'ingresso subito dopo l'ultima risposta presa, non dopo i byte letti
-// della parola.
+// della parola; se la parola è la prima risposta, l'ingresso è lasciato tutto, anche
+// gli spazi che la precedono.
 TEST(Errori, MemoriaEsauritaAMetaParola)
 {
 #ifdef CODICICORSI_SANITIZZATO
     GTEST_SKIP() << "i sanitizzatori riservano più spazio di indirizzamento di quanto il limite ne conceda";
 #endif
-    const std::string prese = "Fisica 2 Bianchi";
-    FileTemporaneo ingresso(prese + " " + std::string(std::size_t{48} << 20, 'x') + " 1 y *\n");
-    Avvio avvio = AvvioConIngresso(Ingresso::DaDescrittore(ingresso.Descrittore()));
-    avvio.limiteMemoria = rlim_t{32} << 20;
-    const Esito esito = Esegui(avvio);
-    EXPECT_EQ(esito.stato, 1) << Descrivi(esito);
-    EXPECT_EQ(esito.errori, memoriaEsaurita);
-    EXPECT_EQ(esito.uscita, Domande(1));
-    EXPECT_EQ(lseek(ingresso.Descrittore(), 0, SEEK_CUR), static_cast<off_t>(prese.size()));
+    const std::string parola(std::size_t{48} << 20, 'x');
+    const struct {
+        const char *nome;
+        std::string prese; // le risposte prima della parola, e gli spazi
+        std::string uscita;
+        off_t posizione;
+    } casi[] = {
+        {"dopo un corso", "Fisica 2 Bianchi ", Domande(1), 16},
+        {"nella prima risposta", "ABCD", primaDescrizione, 0},
+        {"nella prima risposta, dopo degli spazi", " \n\t", primaDescrizione, 0},
+    };
+    for (const auto &caso : casi) {
+        FileTemporaneo ingresso(caso.prese + parola + " 1 y *\n");
+        Avvio avvio = AvvioConIngresso(Ingresso::DaDescrittore(ingresso.Descrittore()));
+        avvio.limiteMemoria = rlim_t{32} << 20;
+        const Esito esito = Esegui(avvio);
+        EXPECT_EQ(esito.stato, 1) << caso.nome << ": " << Descrivi(esito);
+        EXPECT_EQ(esito.errori, memoriaEsaurita) << caso.nome;
+        EXPECT_EQ(esito.uscita, caso.uscita) << caso.nome;
+        EXPECT_EQ(lseek(ingresso.Descrittore(), 0, SEEK_CUR), caso.posizione) << caso.nome;
+    }
 }
 
 // Chiudere lo standard output è l'ultima occasione di un errore di scrittura (su un

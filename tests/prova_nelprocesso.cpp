@@ -5,11 +5,11 @@
 #include "casi.h"
 #include "codicicorsi.h"
 #include "copia.h"
-#include "errori.h"
 #include "nelprocesso.h"
 #include "testi.h"
 
 #include <cerrno>
+#include <map>
 #include <string>
 
 namespace
@@ -108,15 +108,83 @@ TEST(ErroriDelCanale, LetturaFallitaDopoLInizioDiUnSegno)
     }
 }
 
-// Ogni causa che POSIX nomina ha una descrizione, mai il solo numero.
+// Le cause che POSIX nomina, dette qui per conto proprio, per nome; quelle che non
+// tutti i sistemi hanno, dove ci sono.
+#define CAUSA(nome)                                                                                          \
+    {                                                                                                        \
+        nome, #nome                                                                                          \
+    }
+const struct {
+    int numero;
+    const char *nome;
+} causePosix[] = {
+    CAUSA(E2BIG),         CAUSA(EACCES),          CAUSA(EADDRINUSE),
+    CAUSA(EADDRNOTAVAIL), CAUSA(EAFNOSUPPORT),    CAUSA(EAGAIN),
+    CAUSA(EALREADY),      CAUSA(EBADF),           CAUSA(EBADMSG),
+    CAUSA(EBUSY),         CAUSA(ECANCELED),       CAUSA(ECHILD),
+    CAUSA(ECONNABORTED),  CAUSA(ECONNREFUSED),    CAUSA(ECONNRESET),
+    CAUSA(EDEADLK),       CAUSA(EDESTADDRREQ),    CAUSA(EDOM),
+    CAUSA(EEXIST),        CAUSA(EFAULT),          CAUSA(EFBIG),
+    CAUSA(EHOSTUNREACH),  CAUSA(EIDRM),           CAUSA(EILSEQ),
+    CAUSA(EINPROGRESS),   CAUSA(EINTR),           CAUSA(EINVAL),
+    CAUSA(EIO),           CAUSA(EISCONN),         CAUSA(EISDIR),
+    CAUSA(ELOOP),         CAUSA(EMFILE),          CAUSA(EMLINK),
+    CAUSA(EMSGSIZE),      CAUSA(ENAMETOOLONG),    CAUSA(ENETDOWN),
+    CAUSA(ENETRESET),     CAUSA(ENETUNREACH),     CAUSA(ENFILE),
+    CAUSA(ENOBUFS),       CAUSA(ENODEV),          CAUSA(ENOENT),
+    CAUSA(ENOEXEC),       CAUSA(ENOLCK),          CAUSA(ENOLINK),
+    CAUSA(ENOMEM),        CAUSA(ENOMSG),          CAUSA(ENOPROTOOPT),
+    CAUSA(ENOSPC),        CAUSA(ENOSYS),          CAUSA(ENOTCONN),
+    CAUSA(ENOTDIR),       CAUSA(ENOTEMPTY),       CAUSA(ENOTRECOVERABLE),
+    CAUSA(ENOTSOCK),      CAUSA(ENOTSUP),         CAUSA(ENOTTY),
+    CAUSA(ENXIO),         CAUSA(EOPNOTSUPP),      CAUSA(EOVERFLOW),
+    CAUSA(EOWNERDEAD),    CAUSA(EPERM),           CAUSA(EPIPE),
+    CAUSA(EPROTO),        CAUSA(EPROTONOSUPPORT), CAUSA(EPROTOTYPE),
+    CAUSA(ERANGE),        CAUSA(EROFS),           CAUSA(ESPIPE),
+    CAUSA(ESRCH),         CAUSA(ETIMEDOUT),       CAUSA(ETXTBSY),
+    CAUSA(EWOULDBLOCK),   CAUSA(EXDEV),
+#ifdef EDQUOT
+    CAUSA(EDQUOT),
+#endif
+#ifdef EMULTIHOP
+    CAUSA(EMULTIHOP),
+#endif
+#ifdef ENODATA
+    CAUSA(ENODATA),
+#endif
+#ifdef ENOSR
+    CAUSA(ENOSR),
+#endif
+#ifdef ENOSTR
+    CAUSA(ENOSTR),
+#endif
+#ifdef ESTALE
+    CAUSA(ESTALE),
+#endif
+#ifdef ETIME
+    CAUSA(ETIME),
+#endif
+};
+#undef CAUSA
+
+// Ogni causa che POSIX nomina ha una descrizione, mai il solo numero, e due cause
+// diverse ne hanno due diverse (dove due nomi hanno lo stesso numero, come EAGAIN ed
+// EWOULDBLOCK, la causa è una).
 TEST(ErroriDelCanale, OgniCausaConIlSuoNome)
 {
     const std::string inizio = "codicicorsi: errore di lettura dallo standard input: ";
-    for (std::size_t i = 0; i < numeroDescrizioni; ++i) {
-        const descrizioneerrore &causa = descrizioniErrori[i];
+    std::map<std::string, int> descrizioni; // la causa di ogni descrizione
+    for (const auto &causa : causePosix) {
         CanaleNelProcesso canale;
         canale.erroreLettura = causa.numero;
-        EXPECT_EQ(EseguiNelProcesso(canale).errori, inizio + causa.testo + "\n") << "errno " << causa.numero;
+        const std::string riga = EseguiNelProcesso(canale).errori;
+        ASSERT_EQ(riga.compare(0, inizio.size(), inizio), 0) << causa.nome << ": \"" << riga << "\"";
+        const std::string descrizione = riga.substr(inizio.size());
+        EXPECT_EQ(descrizione.find("errore di sistema n."), std::string::npos) << causa.nome << ": " << riga;
+        EXPECT_GT(descrizione.size(), 1u) << causa.nome;
+        const auto [gia, nuova] = descrizioni.emplace(descrizione, causa.numero);
+        EXPECT_TRUE(nuova || gia->second == causa.numero)
+            << causa.nome << " e l'errno " << gia->second << " hanno la stessa descrizione: " << descrizione;
     }
     // Un numero che nessuno standard nomina resta un numero.
     CanaleNelProcesso canale;

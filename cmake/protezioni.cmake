@@ -8,9 +8,11 @@ include(CheckLinkerFlag)
 include(CheckPIESupported)
 
 # Le protezioni per chi collega il bersaglio d'interfaccia dato. Su Windows il formato
-# degli eseguibili è un altro, e MinGW vorrebbe libssp per il canarino: nessuna.
+# degli eseguibili è un altro, e MinGW vorrebbe libssp per il canarino: nessuna. In
+# WebAssembly gli indirizzi di ritorno non stanno nella memoria del modulo, e non ci
+# sono tabelle di collegamento né indirizzi da rendere casuali: nessuna.
 function(codicicorsi_protezioni bersaglio)
-  if(WIN32)
+  if(WIN32 OR CMAKE_SYSTEM_NAME STREQUAL "WASI")
     return()
   endif()
   check_pie_supported(LANGUAGES CXX)

@@ -8,6 +8,7 @@
 // 31356 interruzioni di pagina invece di 164, e da 4 a 5 volte il tempo (bench/misura,
 // g++ 12 su Linux). Le zone tornano al sistema con il programma: così nessun ordine
 // fra la loro fine e quella dei registri, che le usano fino all'ultimo, può sbagliare.
+#include <cstdlib>
 #include <new>
 
 #include "allocatoreregistri.h"
@@ -26,8 +27,14 @@ char *NuovaZona(std::size_t byte)
     void *zona;
     while ((zona = PrendiZona(byte)) == nullptr) {
         const std::new_handler gestore = std::get_new_handler();
-        if (gestore == nullptr)
+        if (gestore == nullptr) {
+            // Senza eccezioni (WASI) il programma finisce, come vi finisce operator new.
+#if defined(__cpp_exceptions)
             throw std::bad_alloc();
+#else
+            std::abort();
+#endif
+        }
         gestore();
     }
     return static_cast<char *>(zona);

@@ -1,5 +1,5 @@
 // Le zone di memoria grandi su cui la memoria dei registri ritaglia i suoi blocchi:
-// una scelta per sistema (zona-posix.cpp, zona-win32.cpp), fatta dalla compilazione.
+// una scelta per sistema (zona-posix.cpp, zona-malloc.cpp), fatta dalla compilazione.
 #ifndef ZONA_H
 #define ZONA_H
 

@@ -357,7 +357,7 @@
     // Il collegamento scarica i codici come codici.txt, con i byte che il programma ha scritto.
     indirizzoSalvato = URL.createObjectURL(codici);
     salva.href = indirizzoSalvato;
-    salva.hidden = false;
+    salva.hidden = righe === 0;
   }
 
   sceltaFile.addEventListener('change', () => {

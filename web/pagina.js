@@ -11,6 +11,7 @@
 (function () {
   // Gli errori di WASI che la pagina può dare, e i tipi di file.
   const EBADF = 8;
+  const EIO = 29;
   const ENOSYS = 52;
   const ESPIPE = 70;
   const DISPOSITIVO_A_CARATTERI = 2;
@@ -39,7 +40,8 @@
   })();
 
   // Esegue il programma una volta. canale.leggi(massimo) dà fino a tanti byte
-  // dell'ingresso (un Uint8Array, vuoto alla fine) o una Promise di loro;
+  // dell'ingresso (un Uint8Array, vuoto alla fine) o una Promise di loro, o di un
+  // errore di WASI se l'ingresso non si è potuto leggere;
   // canale.scrivi(descrittore, byte) riceve l'uscita (1) e gli errori (2), in una
   // vista sulla memoria del modulo che vale solo durante la chiamata;
   // canale.terminale dice se l'uscita si presenta come un terminale. Dà lo stato d'uscita.
@@ -80,10 +82,11 @@
           esportate.asyncify_stop_rewind();
           const dati = arrivati;
           arrivati = null;
-          return Consegna(dati, buffer, numero, letti);
+          return typeof dati === 'number' ? dati : Consegna(dati, buffer, numero, letti);
         }
         if (descrittore !== 0) return EBADF;
         const dati = canale.leggi(Capienza(buffer, numero));
+        if (typeof dati === 'number') return dati;
         if (!(dati instanceof Promise)) return Consegna(dati, buffer, numero, letti);
         attesa = dati;
         const memoria = Memoria();
@@ -292,7 +295,7 @@
   // Un catalogo da un file: i suoi byte sono lo standard input; dell'uscita si tengono
   // le righe dopo la prima (le domande e l'intestazione), cioè i codici.
   const MOSTRATI = 1000; // righe di codici sulla pagina; il file le ha tutte
-  const PEZZO = 1 << 22; // byte fra un aggiornamento dell'avanzamento e l'altro
+  const PEZZO = 1 << 22; // byte del file fra un aggiornamento dell'avanzamento e l'altro
   let indirizzoSalvato = null;
 
   async function Catalogo(file) {
@@ -306,11 +309,18 @@
     statoFile.textContent = `Lettura di ${file.name}…`;
     avanzamento.hidden = false;
     avanzamento.value = 0;
-    const dati = new Uint8Array(await file.arrayBuffer());
-    avanzamento.max = dati.length || 1;
+    avanzamento.max = file.size || 1;
 
+    // Un file che non si può leggere (cambiato o tolto dopo la scelta) è, per il
+    // programma, un errore di lettura dello standard input.
+    let dati = null;
+    try {
+      dati = new Uint8Array(await file.arrayBuffer());
+    } catch {
+      dati = null;
+    }
     let letti = 0;
-    let daPausa = PEZZO;
+    let pausa = PEZZO;
     let primaRiga = true;
     const pezzi = [];
     let errori = '';
@@ -318,11 +328,12 @@
     const canale = {
       terminale: false,
       leggi(massimo) {
+        if (dati === null) return EIO;
         const parte = dati.subarray(letti, letti + massimo);
         letti += parte.length;
-        if (letti < daPausa || parte.length === 0) return parte;
-        // Di tanto in tanto il browser torna ai suoi eventi, e l'avanzamento si vede.
-        daPausa = letti + PEZZO;
+        if (letti < pausa || parte.length === 0) return parte;
+        // Ogni tanto il browser torna ai suoi eventi, e l'avanzamento si vede.
+        pausa = letti + PEZZO;
         avanzamento.value = letti;
         return new Promise((risolvi) => setTimeout(() => risolvi(parte), 0));
       },
@@ -345,7 +356,7 @@
     avanzamento.hidden = true;
     const codici = new Blob(pezzi, { type: 'text/plain' });
     let righe = 0;
-    for (const pezzo of pezzi) for (let i = pezzo.indexOf(10); i >= 0; i = pezzo.indexOf(10, i + 1)) ++righe;
+    for (const parte of pezzi) for (let i = parte.indexOf(10); i >= 0; i = parte.indexOf(10, i + 1)) ++righe;
     const testo = await codici.slice(0, MOSTRATI * 8).text();
     codiciVisti.textContent = testo.split('\n').slice(0, MOSTRATI).join('\n');
     riassunto.textContent =

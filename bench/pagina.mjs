@@ -20,6 +20,9 @@ import { pathToFileURL } from 'node:url';
 import process from 'node:process';
 import { WASI } from 'node:wasi';
 
+// node:wasi avvisa che è sperimentale: l'avviso non è della misura.
+process.removeAllListeners('warning');
+
 const radice = resolve(new URL('..', import.meta.url).pathname);
 const { default: puppeteer } = await import(
   pathToFileURL(join(radice, 'tests/web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js')).href
@@ -34,9 +37,12 @@ const lavoro = mkdtempSync(join(tmpdir(), 'codicicorsi-pagina-'));
 const Mediana = (valori) => [...valori].sort((a, b) => a - b)[Math.floor(valori.length / 2)];
 
 // Il tempo reale in secondi e il picco residente in MiB, da /usr/bin/time.
+// Come in bench/misura, dopo un'esecuzione che non conta: su una macchina virtuale
+// la memoria rimasta libera torna all'ospite, e riprenderla costa.
 function MisuraNativo(catalogo) {
   const tempi = [];
   let picco = 0;
+  execFileSync('sh', ['-c', `'${nativo}' < '${catalogo}' > /dev/null`]);
   for (let i = 0; i < ripetizioni; ++i) {
     const risultato = execFileSync(
       'sh',

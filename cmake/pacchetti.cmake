@@ -96,7 +96,11 @@ set(CPACK_CODICICORSI_DATA ${CODICICORSI_DATA_RIPRODUCIBILE})
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT) # codicicorsi-<versione>-1.<architettura>.rpm
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_LICENSE Apache-2.0)
-set(CPACK_RPM_PACKAGE_GROUP Applications/Text)
+# Il gruppo di SUSE, che lo vuole da una sua lista; Fedora e RHEL non lo leggono più.
+set(CPACK_RPM_PACKAGE_GROUP Productivity/Text/Utilities)
+# Il programma sta in /usr/bin e la sua pagina nel manuale del sistema: un pacchetto
+# da installare altrove non avrebbe senso (CPack lo fa rilocabile, se non gli si dice).
+set(CPACK_PACKAGE_RELOCATABLE OFF)
 set(CPACK_RPM_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 include(${CMAKE_CURRENT_LIST_DIR}/changelog-rpm.cmake)
 codicicorsi_changelog_rpm(${PROJECT_SOURCE_DIR}/CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/changelog-rpm
@@ -109,10 +113,16 @@ set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/${CMAKE_INSTALL_MANDIR} /
 # xz, che rpm legge da RHEL 6; la data di ogni voce e della compilazione da
 # SOURCE_DATE_EPOCH, e un nome di macchina fisso: due compilazioni, gli stessi byte.
 set(CPACK_RPM_COMPRESSION_TYPE xz)
+# Il programma è quello già tolto dei simboli da cpack, byte per byte quello degli
+# archivi per Linux: rpmbuild non lo tocca più (il suo strip ne riordinerebbe le
+# sezioni), e non aggiunge i collegamenti /usr/lib/.build-id, che non servono a un
+# pacchetto senza debuginfo.
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define _buildhost codicicorsi
 %define packager ${CODICICORSI_MANUTENTORE}
 %define use_source_date_epoch_as_buildtime 1
-%define clamp_mtime_to_source_date_epoch 1")
+%define clamp_mtime_to_source_date_epoch 1
+%define __strip /bin/true
+%define _build_id_links none")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # codicicorsi_<versione>_<architettura>.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -159,7 +159,7 @@ void VerificaLetturaFallita(const CanaleNelProcesso &canale, const EsitoNelProce
     const bool troncata = risposte > 0 && fini.back() == canale.ingresso.size() && risposte % 3 != 2;
     CanaleNelProcesso senza;
     senza.ingresso = canale.ingresso.substr(0, troncata ? fini[risposte - 1] : canale.ingresso.size());
-    Verifica(esito.uscita == EseguiNelProcesso(senza).uscita,
+    Verifica(esito.uscita == (troncata ? EseguiNelProcesso(senza).uscita : intero.uscita),
              "l'errore chiude il dialogo come la fine, senza la parola che tronca");
     Verifica(!esito.riuscita && esito.errori == "codicicorsi: errore di lettura dallo standard input: "
                                                 "errore di input/output\n",

@@ -296,13 +296,11 @@
   // le righe dopo la prima (le domande e l'intestazione), cioè i codici.
   const MOSTRATI = 1000; // righe di codici sulla pagina; il file le ha tutte
   const PEZZO = 1 << 22; // byte del file fra un aggiornamento dell'avanzamento e l'altro
-  let indirizzoSalvato = null;
 
   async function Catalogo(file) {
     salva.hidden = true;
+    if (salva.hasAttribute('href')) URL.revokeObjectURL(salva.href);
     salva.removeAttribute('href');
-    if (indirizzoSalvato) URL.revokeObjectURL(indirizzoSalvato);
-    indirizzoSalvato = null;
     codiciVisti.textContent = '';
     riassunto.textContent = '';
     MostraErrori(erroriFile, '');
@@ -339,7 +337,7 @@
       },
       scrivi(descrittore, byte) {
         if (descrittore === 2) {
-          errori += decodificatoreErrori.decode(byte, { stream: true });
+          errori += Testo(decodificatoreErrori, byte);
           return;
         }
         if (primaRiga) {
@@ -366,8 +364,7 @@
     MostraErrori(erroriFile, errori);
     statoFile.textContent = `${file.name}: ${Stato(stato)}`;
     // Il collegamento scarica i codici come codici.txt, con i byte che il programma ha scritto.
-    indirizzoSalvato = URL.createObjectURL(codici);
-    salva.href = indirizzoSalvato;
+    salva.href = URL.createObjectURL(codici);
     salva.hidden = righe === 0;
   }
 

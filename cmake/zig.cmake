@@ -1,11 +1,22 @@
 # Compilazione con la cassetta di Zig (zig c++: clang con le intestazioni e le
 # librerie di ogni sistema che Zig conosce), da Linux verso macOS o verso Linux con
 # musl. -DCODICICORSI_ZIG=<cartella di zig> -DCODICICORSI_ZIG_BERSAGLIO=x86_64-macos.11.0
-# (o aarch64-macos.11.0, x86_64-linux-musl, aarch64-linux-musl); .ci/zig li sceglie.
+# (o aarch64-macos.11.0, x86_64-linux-musl, arm-linux-musleabihf, x86-linux-musl, ...) e,
+# se si sceglie il livello del processore, -DCODICICORSI_ZIG_PROCESSORE=i686 (il -mcpu
+# di Zig; senza, quello di base del bersaglio); .ci/zig li sceglie.
 if(NOT CODICICORSI_ZIG OR NOT CODICICORSI_ZIG_BERSAGLIO)
   message(FATAL_ERROR "servono CODICICORSI_ZIG e CODICICORSI_ZIG_BERSAGLIO")
 endif()
 string(REGEX MATCH "^[^-]+" processore "${CODICICORSI_ZIG_BERSAGLIO}")
+set(opzioni "-target ${CODICICORSI_ZIG_BERSAGLIO}")
+if(CODICICORSI_ZIG_PROCESSORE)
+  string(APPEND opzioni " -mcpu=${CODICICORSI_ZIG_PROCESSORE}")
+endif()
+# Per ARM a 32 bit Zig 0.11 termina con SIGSEGV collegando con ottimizzazioni, quando
+# compila le sue librerie con LTO: senza LTO il collegamento riesce.
+if(processore STREQUAL "arm")
+  string(APPEND opzioni " -fno-lto")
+endif()
 if(CODICICORSI_ZIG_BERSAGLIO MATCHES "-macos")
   set(CMAKE_SYSTEM_NAME Darwin)
 else()
@@ -14,13 +25,16 @@ endif()
 set(CMAKE_SYSTEM_PROCESSOR ${processore})
 
 # zig c++ prende il bersaglio come argomento: piccoli programmi che lo aggiungono,
-# uno per bersaglio accanto a zig. Zig rifiuta -Wl,-v, con cui CMake interroga il
-# collegatore per le librerie implicite: quello lo si toglie, e la misura dei
-# puntatori si ricava così come con ogni altro compilatore.
+# uno per bersaglio (e livello del processore) accanto a zig. Zig rifiuta -Wl,-v,
+# con cui CMake interroga il collegatore per le librerie implicite: quello lo si
+# toglie, e la misura dei puntatori si ricava così come con ogni altro compilatore.
 set(avvolti "${CODICICORSI_ZIG}/avvolti/${CODICICORSI_ZIG_BERSAGLIO}")
+if(CODICICORSI_ZIG_PROCESSORE)
+  string(APPEND avvolti "-${CODICICORSI_ZIG_PROCESSORE}")
+endif()
 if(NOT EXISTS "${avvolti}/c++")
   set(cache "export ZIG_GLOBAL_CACHE_DIR='${CODICICORSI_ZIG}/cache' ZIG_LOCAL_CACHE_DIR='${CODICICORSI_ZIG}/cache'")
-  file(WRITE "${avvolti}/sorgente/c++" "#!/bin/sh\n${cache}\nfor a; do shift; [ \"$a\" = -Wl,-v ] || set -- \"$@\" \"$a\"; done\nexec '${CODICICORSI_ZIG}/zig' c++ -target ${CODICICORSI_ZIG_BERSAGLIO} \"$@\"\n")
+  file(WRITE "${avvolti}/sorgente/c++" "#!/bin/sh\n${cache}\nfor a; do shift; [ \"$a\" = -Wl,-v ] || set -- \"$@\" \"$a\"; done\nexec '${CODICICORSI_ZIG}/zig' c++ ${opzioni} \"$@\"\n")
   foreach(strumento ar ranlib)
     file(WRITE "${avvolti}/sorgente/${strumento}" "#!/bin/sh\n${cache}\nexec '${CODICICORSI_ZIG}/zig' ${strumento} \"$@\"\n")
   endforeach()
@@ -46,4 +60,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CODICICORSI_ZIG CODICICORSI_ZIG_BERSAGLIO)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CODICICORSI_ZIG CODICICORSI_ZIG_BERSAGLIO
+  CODICICORSI_ZIG_PROCESSORE)

@@ -1,6 +1,8 @@
 # Letto da cpack dopo ogni pacchetto. Nelle intestazioni ar di un .deb lo scrittore
 # di CPack copia i permessi dei suoi file temporanei, che seguono la umask di chi lo
 # prepara: qui diventano 100644 per ogni membro, e il .deb è lo stesso con ogni umask.
+# Nessuno strumento serve: CPack 3.25 non ha una variabile per quei permessi, e
+# dpkg-deb, che li scrive giusti, c'è solo dove c'è dpkg.
 foreach(pacchetto IN LISTS CPACK_PACKAGE_FILES)
   if(NOT pacchetto MATCHES "\\.deb$")
     continue()

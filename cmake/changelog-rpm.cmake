@@ -11,6 +11,8 @@
 #   * Thu Dec 17 2026 Nome <indirizzo> - 1.3.0-1
 #   - Una modifica,
 #     su due righe.
+# Nessuno strumento serve: rpmbuild legge solo il suo formato, e nessun programma
+# di Debian o di rpm traduce un changelog di Debian in quello.
 function(codicicorsi_changelog_rpm sorgente destinazione rilascio)
   file(READ ${sorgente} testo)
   # Le righe come elementi di una lista: i punti e virgola del testo restano testo.

@@ -1,6 +1,8 @@
 # La data della prima voce di CHANGELOG, in secondi dal 1970 UTC: la data delle
 # compilazioni riproducibili quando SOURCE_DATE_EPOCH non è data, come la prendono
 # gli strumenti di Debian. La riga è " -- Nome <indirizzo>  Wed, 16 Dec 2026 23:38:42 +0000".
+# Nessuno strumento serve: dpkg-parsechangelog -S Timestamp c'è solo dove c'è dpkg, e
+# la data serve anche alla pagina di manuale compilata su macOS e su Windows.
 function(codicicorsi_data_changelog file variabile)
   file(STRINGS ${file} firma REGEX "^ -- " LIMIT_COUNT 1)
   set(forma "([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ([0-9]+):([0-9]+):([0-9]+) ([+-])([0-9][0-9])([0-9][0-9])$")

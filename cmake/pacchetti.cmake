@@ -24,6 +24,7 @@ else()
       list(APPEND CPACK_RPM_USER_FILELIST "%license /usr/${licenze}/${nome}")
     endforeach()
   else()
+    # Il copyright leggibile dalle macchine che Debian vuole: CPack 3.25 non ne scrive uno.
     configure_file(cmake/copyright.in copyright @ONLY)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
   endif()

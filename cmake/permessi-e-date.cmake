@@ -5,6 +5,8 @@
 # SOURCE_DATE_EPOCH (cpack-progetto.cmake la dà sempre); rpmbuild invece porta a
 # SOURCE_DATE_EPOCH solo le date più recenti, e un file installato con la sua data di
 # prima (le licenze di Zig, del 1985) la terrebbe: qui ogni voce ha quella data.
+# Nessuno strumento serve: dh_fixperms è di debhelper, solo su Debian, e CPack 3.25
+# (CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS) fissa le cartelle, non i file.
 if(NOT CMAKE_HOST_UNIX)
   return()
 endif()

@@ -12,7 +12,9 @@
 #include "sistema.h"
 
 // I registri con l'allocatore comune: la memoria di ogni sessione torna libera alla
-// successiva.
+// successiva. Quella del programma (memoriaregistri.cpp) non rende mai le sue zone, e
+// le migliaia di sessioni di un processo le accumulerebbero: la provano le prove che
+// avviano il programma, con la memoria che finisce in ogni punto (prova_errori.cpp).
 void *PrendiBlocco(std::size_t byte, std::size_t) { return ::operator new(byte); }
 
 void RendiBlocco(void *blocco, std::size_t) noexcept { ::operator delete(blocco); }

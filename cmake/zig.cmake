@@ -8,7 +8,7 @@ if(NOT CODICICORSI_ZIG OR NOT CODICICORSI_ZIG_BERSAGLIO)
   message(FATAL_ERROR "servono CODICICORSI_ZIG e CODICICORSI_ZIG_BERSAGLIO")
 endif()
 string(REGEX MATCH "^[^-]+" processore "${CODICICORSI_ZIG_BERSAGLIO}")
-set(opzioni "-target ${CODICICORSI_ZIG_BERSAGLIO}")
+set(opzioni "")
 if(CODICICORSI_ZIG_PROCESSORE)
   string(APPEND opzioni " -mcpu=${CODICICORSI_ZIG_PROCESSORE}")
 endif()
@@ -24,8 +24,10 @@ else()
 endif()
 set(CMAKE_SYSTEM_PROCESSOR ${processore})
 
-# zig c++ prende il bersaglio come argomento: piccoli programmi che lo aggiungono,
-# uno per bersaglio (e livello del processore) accanto a zig. Zig rifiuta -Wl,-v,
+# Zig è un clang che prende il bersaglio con --target=, come CMake lo passa a ogni
+# compilazione e collegamento. Il compilatore è un piccolo programma accanto a zig,
+# uno per bersaglio e livello del processore, che a ogni chiamata aggiunge il livello
+# (-mcpu) e, per ARM a 32 bit, -fno-lto, qualunque flag si scelga. Zig rifiuta -Wl,-v,
 # con cui CMake interroga il collegatore per le librerie implicite: quello lo si
 # toglie, e la misura dei puntatori si ricava così come con ogni altro compilatore.
 set(avvolti "${CODICICORSI_ZIG}/avvolti/${CODICICORSI_ZIG_BERSAGLIO}")
@@ -43,6 +45,16 @@ if(NOT EXISTS "${avvolti}/c++")
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 endif()
 set(CMAKE_CXX_COMPILER "${avvolti}/c++")
+set(CMAKE_CXX_COMPILER_TARGET ${CODICICORSI_ZIG_BERSAGLIO})
+# Zig compila la sua libc++, la libc e le altre sue librerie, minuti di processore,
+# una volta per ogni modo di collegare (ottimizzato o no, PIE o no), e le tiene nella
+# sua cache. Perché lo faccia una sola volta, le prove di CMake collegano come il
+# programma: PIE ogni collegamento, ottimizzate le prove; il riconoscimento del
+# compilatore, con il bersaglio dato, compila soltanto; e la prova che chiederebbe
+# -no-pie ha qui la sua risposta, che con Zig è sempre sì.
+set(CMAKE_CXX_FLAGS_INIT -fPIE)
+set(CMAKE_TRY_COMPILE_CONFIGURATION Release)
+set(CMAKE_CXX_LINK_NO_PIE_SUPPORTED TRUE CACHE INTERNAL "")
 set(CMAKE_AR "${avvolti}/ar" CACHE FILEPATH "")
 set(CMAKE_RANLIB "${avvolti}/ranlib" CACHE FILEPATH "")
 # Le note di licenza di ciò che Zig mette dentro il programma e che, con la licenza

@@ -18,10 +18,12 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import process from 'node:process';
-import { WASI } from 'node:wasi';
+import { Importazioni } from '../tests/wasi-importazioni.mjs';
 
-// node:wasi avvisa che è sperimentale: l'avviso non è della misura.
+// node:wasi, appena caricato, avvisa che è sperimentale: lo si carica dopo aver tolto
+// chi stampa gli avvisi, perché l'avviso non è della misura.
 process.removeAllListeners('warning');
+const { WASI } = await import('node:wasi');
 
 const radice = resolve(new URL('..', import.meta.url).pathname);
 const { default: puppeteer } = await import(
@@ -65,11 +67,7 @@ async function MisuraWasi(catalogo) {
     const ingresso = openSync(catalogo, 'r');
     const uscita = openSync('/dev/null', 'w');
     const wasi = new WASI({ version: 'preview1', args: [], env: {}, stdin: ingresso, stdout: uscita, returnOnExit: true });
-    // Come in tests/wasi-node.mjs: le funzioni attraverso JavaScript, o Node 20 cade.
-    const importate = wasi.getImportObject();
-    for (const [nome, f] of Object.entries(importate.wasi_snapshot_preview1))
-      importate.wasi_snapshot_preview1[nome] = (...a) => f(...a);
-    const istanza = await WebAssembly.instantiate(compilato, importate);
+    const istanza = await WebAssembly.instantiate(compilato, Importazioni(wasi));
     const inizio = performance.now();
     wasi.start(istanza);
     tempi.push((performance.now() - inizio) / 1000);

@@ -6,7 +6,7 @@
 //   tests/wasi-node.mjs PROGRAMMA.wasm [ARGOMENTI...]
 import { fstatSync, openSync, readFileSync } from 'node:fs';
 import process from 'node:process';
-import { WASI } from 'node:wasi';
+import { Importazioni } from './wasi-importazioni.mjs';
 
 // Node rende non bloccanti le pipe e i terminali dei suoi descrittori 0, 1 e 2, e
 // WASI non lo dice al programma (fd_fdstat_get non ha O_NONBLOCK): una lettura che
@@ -23,8 +23,10 @@ function Bloccante(descrittore, modo) {
   return descrittore;
 }
 
-// node:wasi avvisa a ogni avvio che è sperimentale: l'avviso non è del programma.
+// node:wasi, appena caricato, avvisa che è sperimentale: lo si carica dopo aver tolto
+// chi stampa gli avvisi, perché l'avviso non è del programma.
 process.removeAllListeners('warning');
+const { WASI } = await import('node:wasi');
 const wasi = new WASI({
   version: 'preview1',
   args: process.argv.slice(2),
@@ -34,12 +36,6 @@ const wasi = new WASI({
   stderr: Bloccante(2, 'w'),
   returnOnExit: true,
 });
-// Chiamate da WebAssembly direttamente, le funzioni di node:wasi di Node 20 fanno
-// cadere Node (SIGSEGV in Builtins_KeyedLoadIC_Megamorphic) dopo poco più di mille
-// scritture di 64 KiB, verso i 600.000 corsi; attraverso una funzione JavaScript no.
-const importate = wasi.getImportObject();
-for (const [nome, funzione] of Object.entries(importate.wasi_snapshot_preview1))
-  importate.wasi_snapshot_preview1[nome] = (...argomenti) => funzione(...argomenti);
 const modulo = await WebAssembly.compile(readFileSync(process.argv[2]));
-const istanza = await WebAssembly.instantiate(modulo, importate);
+const istanza = await WebAssembly.instantiate(modulo, Importazioni(wasi));
 process.exitCode = wasi.start(istanza);

@@ -51,10 +51,13 @@ set(CMAKE_CXX_COMPILER_TARGET ${CODICICORSI_ZIG_BERSAGLIO})
 # sua cache. Perché lo faccia una sola volta, le prove di CMake collegano come il
 # programma: PIE ogni collegamento, ottimizzate le prove; il riconoscimento del
 # compilatore, con il bersaglio dato, compila soltanto; e la prova che chiederebbe
-# -no-pie ha qui la sua risposta, che con Zig è sempre sì.
+# -no-pie ha qui la sua risposta: sì per Linux; per macOS Zig rifiuta -no-pie subito,
+# senza compilare nulla, e la prova resta.
 set(CMAKE_CXX_FLAGS_INIT -fPIE)
 set(CMAKE_TRY_COMPILE_CONFIGURATION Release)
-set(CMAKE_CXX_LINK_NO_PIE_SUPPORTED TRUE CACHE INTERNAL "")
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(CMAKE_CXX_LINK_NO_PIE_SUPPORTED TRUE CACHE INTERNAL "")
+endif()
 set(CMAKE_AR "${avvolti}/ar" CACHE FILEPATH "")
 set(CMAKE_RANLIB "${avvolti}/ranlib" CACHE FILEPATH "")
 # Le note di licenza di ciò che Zig mette dentro il programma e che, con la licenza

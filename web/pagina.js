@@ -1,179 +1,101 @@
 // La pagina: lo stesso codicicorsi, compilato per WASI, eseguito nel browser. La
 // pagina non rifà nulla del programma: passa byte al suo standard input e mostra ciò
-// che scrive sullo standard output e sullo standard error.
-//
-// Il programma legge in modo sincrono, e la pagina non può fermarsi ad aspettare una
-// riga: il modulo è passato da Asyncify (wasm-opt --asyncify), che a una lettura senza
-// dati disfa la pila del programma fino a _start, lascia tornare il browser ai suoi
-// eventi e, quando la riga arriva, la rifà e completa la lettura.
+// che scrive sullo standard output e sullo standard error. Ogni esecuzione ha un
+// worker suo (wasi.js), così la pagina resta libera mentre il programma lavora e
+// un'esecuzione superata si ferma del tutto.
 'use strict';
 
 (function () {
-  // Gli errori di WASI che la pagina può dare, e i tipi di file.
-  const EBADF = 8;
-  const EIO = 29;
-  const ENOSYS = 52;
-  const ESPIPE = 70;
-  const DISPOSITIVO_A_CARATTERI = 2;
-  const FILE_NORMALE = 4;
-  const DIRITTI_POSIZIONE = (1n << 2n) | (1n << 5n); // fd_seek e fd_tell
+  const wasi = CodicicorsiWasi();
 
-  // Lo stato di una lettura sospesa, nei 16 KiB della memoria del modulo sotto i dati
-  // del programma (CMakeLists.txt): due puntatori, poi la pila di Asyncify.
-  const STATO_SOSPESO = 16;
-  const FINE_STATO_SOSPESO = 16384;
-  const SOSPESO = 1; // asyncify_get_state: la pila si sta disfacendo
-  const RIPRESO = 2; // si sta rifacendo
+  // --- Il modulo e i worker ---
 
-  // La fine del programma, da proc_exit: disfa la sua pila fino a Esegui.
-  class Fine {
-    constructor(stato) {
-      this.stato = stato;
-    }
+  // Un errore della pagina, non del programma: il testo è per chi la usa.
+  class ErrorePagina extends Error {}
+
+  function DescriviGuasto(nome, messaggio) {
+    const cause = {
+      CompileError: 'il modulo del programma è danneggiato e non si compila',
+      LinkError: 'il modulo del programma chiede al browser funzioni che la pagina non gli dà',
+      RuntimeError: 'il programma si è fermato per un errore interno di WebAssembly',
+    };
+    const causa = cause[nome] ?? 'errore della pagina';
+    return (
+      `la pagina non ha potuto eseguire il programma: ${causa} (${nome || 'Error'}: ${messaggio}). ` +
+      'Ricaricare la pagina; se si ripete, usare il programma da scaricare.'
+    );
   }
 
-  const modulo = (() => {
-    const esadecimale = window.codicicorsiModulo;
-    const byte = new Uint8Array(esadecimale.length / 2);
-    for (let i = 0; i < byte.length; ++i) byte[i] = parseInt(esadecimale.substr(2 * i, 2), 16);
+  function TestoDiGuasto(errore) {
+    if (errore instanceof ErrorePagina) return errore.message;
+    return DescriviGuasto(errore?.name ?? '', String(errore?.message ?? errore));
+  }
+
+  // Il programma è in modulo.js, in base64: da file:// un browser non carica un .wasm
+  // accanto alla pagina. Si compila una volta, e ogni esecuzione ne fa un'istanza.
+  const modulo = (async () => {
+    if (typeof WebAssembly !== 'object' || typeof Worker !== 'function')
+      throw new ErrorePagina(
+        'questo browser non esegue WebAssembly nei worker, e la pagina non può avviare il programma: ' +
+          'aprirla con un Chrome, Edge, Firefox o Safari recenti, o usare il programma da scaricare.'
+      );
+    const testo = atob(window.codicicorsiModulo ?? '');
+    const byte = new Uint8Array(testo.length);
+    for (let i = 0; i < testo.length; ++i) byte[i] = testo.charCodeAt(i);
     return WebAssembly.compile(byte);
   })();
 
-  // Esegue il programma una volta. canale.leggi(massimo) dà fino a tanti byte
-  // dell'ingresso (un Uint8Array, vuoto alla fine) o una Promise di loro, o di un
-  // errore di WASI se l'ingresso non si è potuto leggere;
-  // canale.scrivi(descrittore, byte) riceve l'uscita (1) e gli errori (2), in una
-  // vista sulla memoria del modulo che vale solo durante la chiamata;
-  // canale.terminale dice se l'uscita si presenta come un terminale. Dà lo stato d'uscita.
-  async function Esegui(canale) {
-    let istanza = null;
-    let attesa = null; // la Promise della lettura sospesa
-    let arrivati = null; // i suoi byte, alla ripresa
-    const Memoria = () => new DataView(istanza.exports.memory.buffer);
-    const Byte = (dove, quanti) => new Uint8Array(istanza.exports.memory.buffer, dove, quanti);
+  // Il worker si fa dal testo di wasi.js, in un Blob: da file:// non si carica da un file.
+  const lavoratore = URL.createObjectURL(
+    new Blob([`'use strict';\n${CodicicorsiWasi}\nCodicicorsiWasi().Lavora(self);\n`], { type: 'text/javascript' })
+  );
 
-    // Copia i byte nei buffer che il programma ha dato; quelli che non ci stanno non
-    // si prendono dall'ingresso (canale.leggi ne dà al più quanti ci stanno).
-    function Consegna(dati, buffer, numero, letti) {
-      const memoria = Memoria();
-      let copiati = 0;
-      for (let i = 0; i < numero && copiati < dati.length; ++i) {
-        const dove = memoria.getUint32(buffer + 8 * i, true);
-        const quanti = memoria.getUint32(buffer + 8 * i + 4, true);
-        const parte = dati.subarray(copiati, copiati + quanti);
-        Byte(dove, parte.length).set(parte);
-        copiati += parte.length;
-      }
-      memoria.setUint32(letti, copiati, true);
-      return 0;
-    }
-
-    function Capienza(buffer, numero) {
-      const memoria = Memoria();
-      let totale = 0;
-      for (let i = 0; i < numero; ++i) totale += memoria.getUint32(buffer + 8 * i + 4, true);
-      return totale;
-    }
-
-    const wasi = {
-      fd_read(descrittore, buffer, numero, letti) {
-        const esportate = istanza.exports;
-        if (esportate.asyncify_get_state() === RIPRESO) {
-          esportate.asyncify_stop_rewind();
-          const dati = arrivati;
-          arrivati = null;
-          return typeof dati === 'number' ? dati : Consegna(dati, buffer, numero, letti);
-        }
-        if (descrittore !== 0) return EBADF;
-        const dati = canale.leggi(Capienza(buffer, numero));
-        if (typeof dati === 'number') return dati;
-        if (!(dati instanceof Promise)) return Consegna(dati, buffer, numero, letti);
-        attesa = dati;
-        const memoria = Memoria();
-        memoria.setUint32(STATO_SOSPESO, STATO_SOSPESO + 8, true);
-        memoria.setUint32(STATO_SOSPESO + 4, FINE_STATO_SOSPESO, true);
-        esportate.asyncify_start_unwind(STATO_SOSPESO);
-        return 0;
-      },
-      fd_write(descrittore, buffer, numero, scritti) {
-        if (descrittore !== 1 && descrittore !== 2) return EBADF;
-        const memoria = Memoria();
-        let totale = 0;
-        for (let i = 0; i < numero; ++i) {
-          const dove = memoria.getUint32(buffer + 8 * i, true);
-          const quanti = memoria.getUint32(buffer + 8 * i + 4, true);
-          canale.scrivi(descrittore, Byte(dove, quanti));
-          totale += quanti;
-        }
-        memoria.setUint32(scritti, totale, true);
-        return 0;
-      },
-      // Un terminale per il dialogo, un file per un catalogo: lo standard output di un
-      // terminale esce riga per riga, quello di un file a blocchi.
-      fd_fdstat_get(descrittore, stato) {
-        if (descrittore > 2) return EBADF;
-        const memoria = Memoria();
-        const terminale = descrittore !== 1 || canale.terminale;
-        memoria.setUint8(stato, terminale ? DISPOSITIVO_A_CARATTERI : FILE_NORMALE);
-        memoria.setUint16(stato + 2, 0, true);
-        memoria.setBigUint64(stato + 8, terminale ? 0n : DIRITTI_POSIZIONE, true);
-        memoria.setBigUint64(stato + 16, 0n, true);
-        return 0;
-      },
-      // L'ingresso non torna indietro, come da una pipe.
-      fd_seek() {
-        return ESPIPE;
-      },
-      fd_close() {
-        return 0;
-      },
-      // Una lettura non resta mai senza dati (si sospende): nessuna attesa da fare.
-      poll_oneoff() {
-        return ENOSYS;
-      },
-      proc_exit(stato) {
-        throw new Fine(stato);
-      },
-    };
-
-    istanza = await WebAssembly.instantiate(await modulo, { wasi_snapshot_preview1: wasi });
-    for (;;) {
+  // Un'esecuzione del programma nel suo worker. ascolta.chiede(letti), ascolta.uscita(byte)
+  // e ascolta.errori(byte) ricevono ciò che il worker dice mentre il programma va;
+  // esito è la Promise del messaggio finito (wasi.js), o di un errore. ferma() termina
+  // il worker: di un'esecuzione fermata non arriva più nulla.
+  function Esecuzione(dialogo, ascolta) {
+    let worker = null;
+    let ferma = null;
+    const esito = new Promise((risolvi, rifiuta) => {
+      ferma = (errore) => {
+        worker?.terminate();
+        if (errore) rifiuta(errore);
+      };
       try {
-        istanza.exports._start();
+        worker = new Worker(lavoratore);
       } catch (e) {
-        if (e instanceof Fine) return e.stato;
-        throw e;
+        ferma(e);
+        return;
       }
-      if (istanza.exports.asyncify_get_state() !== SOSPESO) return 0;
-      istanza.exports.asyncify_stop_unwind();
-      arrivati = await attesa;
-      attesa = null;
-      istanza.exports.asyncify_start_rewind(STATO_SOSPESO);
-    }
+      worker.onmessage = ({ data: messaggio }) => {
+        if (messaggio.chiede !== undefined) ascolta.chiede(messaggio.chiede);
+        else if (messaggio.uscita) ascolta.uscita(messaggio.uscita);
+        else if (messaggio.errori) ascolta.errori(messaggio.errori);
+        else if (messaggio.finito !== undefined) {
+          ferma();
+          risolvi(messaggio);
+        } else if (messaggio.guasto) ferma(new ErrorePagina(DescriviGuasto(messaggio.guasto.nome, messaggio.guasto.messaggio)));
+      };
+      worker.onerror = (evento) => {
+        evento.preventDefault();
+        ferma(new ErrorePagina(DescriviGuasto('', evento.message || 'il worker del programma non è partito')));
+      };
+      worker.onmessageerror = () => ferma(new ErrorePagina(DescriviGuasto('', 'un messaggio del worker non si legge')));
+      modulo.then((compilato) => worker.postMessage({ avvia: { modulo: compilato, dialogo } }), ferma);
+    });
+    return {
+      esito,
+      manda: (byte) => worker?.postMessage({ ingresso: byte }, [byte.buffer]),
+      chiudi: () => worker?.postMessage({ fine: true }),
+      sbaglia: (numero) => worker?.postMessage({ errore: numero }),
+      ferma: () => ferma(),
+    };
   }
 
   // --- Ciò che la persona vede ---
 
   const $ = (id) => document.getElementById(id);
-  const schermo = $('schermo');
-  const annuncio = $('annuncio');
-  const riga = $('riga');
-  const invia = $('invia');
-  const ricomincia = $('ricomincia');
-  const erroriDialogo = $('errori-dialogo');
-  const statoDialogo = $('stato-dialogo');
-  const sceltaFile = $('catalogo');
-  const zona = $('zona-file');
-  const avanzamento = $('avanzamento');
-  const codiciVisti = $('codici');
-  const riassunto = $('riassunto');
-  const salva = $('salva');
-  const erroriFile = $('errori-file');
-  const statoFile = $('stato-file');
-
-  function Testo(decodificatore, byte) {
-    return decodificatore.decode(byte, { stream: true });
-  }
 
   function MostraErrori(dove, testo) {
     dove.textContent = testo;
@@ -182,194 +104,280 @@
 
   function Stato(stato) {
     return stato === 0
-      ? 'Il programma è finito (stato 0).'
-      : `Il programma è finito con un errore (stato ${stato}).`;
+      ? 'il programma è finito (stato 0).'
+      : `il programma è finito con un errore (stato ${stato}).`;
   }
 
-  // Il dialogo, come a una console: le domande come arrivano, le righe battute e
-  // mandate con Invio, con il loro fine riga, come le manda un terminale.
-  let dialogo = 0; // il numero del dialogo in corso: uno nuovo rende muto il vecchio
-  let manda = null; // manda una riga al dialogo in corso
+  const Maiuscola = (testo) => testo.charAt(0).toUpperCase() + testo.slice(1);
+
+  // I codici di un'esecuzione finita: il collegamento che li salva come codici.txt, con
+  // i byte che il programma ha scritto, e il pulsante che li copia.
+  function Risultati(salva, copia, stato, errori) {
+    let codici = null;
+    copia.addEventListener('click', async () => {
+      const copiati = codici;
+      try {
+        if (!navigator.clipboard?.writeText) throw new Error('il browser non dà gli appunti alla pagina');
+        const testo = await copiati.text();
+        await navigator.clipboard.writeText(testo);
+        if (copiati === codici) stato.textContent = 'Codici copiati negli appunti: si incollano nella colonna accanto ai corsi.';
+      } catch (e) {
+        if (copiati === codici)
+          MostraErrori(errori, `i codici non si sono potuti copiare (${e?.message ?? e}): salvare codici.txt.`);
+      }
+    });
+    return {
+      togli() {
+        codici = null;
+        salva.hidden = true;
+        copia.hidden = true;
+        if (salva.hasAttribute('href')) URL.revokeObjectURL(salva.href);
+        salva.removeAttribute('href');
+      },
+      metti(blob, righe) {
+        codici = blob;
+        salva.href = URL.createObjectURL(blob);
+        salva.hidden = righe === 0;
+        copia.hidden = righe === 0;
+      },
+    };
+  }
+
+  // --- Il dialogo, come a una console ---
+  //
+  // Le domande come arrivano; le righe battute e mandate con Invio, con il loro fine
+  // riga, come le manda un terminale; le righe battute prima che il programma le
+  // chieda lo aspettano. "Fine dell'ingresso" fa ciò che fa Ctrl-D: manda ciò che è
+  // nella riga, poi chiude l'ingresso.
+
+  const schermo = $('schermo');
+  const annuncio = $('annuncio');
+  const riga = $('riga');
+  const invia = $('invia');
+  const fineIngresso = $('fine-ingresso');
+  const ricomincia = $('ricomincia');
+  const erroriDialogo = $('errori-dialogo');
+  const statoDialogo = $('stato-dialogo');
+  const codiciDialogo = Risultati($('salva-dialogo'), $('copia-dialogo'), statoDialogo, erroriDialogo);
+
+  let dialogo = null; // l'esecuzione del dialogo in corso
+  let manda = null; // manda(testo, chiudi): il testo al dialogo in corso, poi forse la fine
 
   function Dialogo() {
-    const numero = ++dialogo;
+    dialogo?.ferma();
     const decodificatore = new TextDecoder();
     const decodificatoreErrori = new TextDecoder();
+    const codifica = new TextEncoder();
     let errori = '';
-    let inAttesa = null; // la risposta della lettura sospesa
-    const battute = [];
-    schermo.textContent = '';
-    annuncio.textContent = '';
-    statoDialogo.textContent = 'Il programma attende le risposte.';
-    MostraErrori(erroriDialogo, '');
-    riga.disabled = false;
-    invia.disabled = false;
-    riga.value = '';
-
     let domanda = ''; // ciò che il programma ha scritto dall'ultima riga mandata
+    let aperto = true; // l'ingresso non è ancora chiuso
+
     function Aggiungi(testo) {
       schermo.append(testo);
       domanda += testo;
       schermo.scrollTop = schermo.scrollHeight;
     }
-
-    const canale = {
-      terminale: true,
-      leggi(massimo) {
-        if (battute.length > 0) return Consegna(massimo);
-        // La domanda è tutta sullo schermo: la si annuncia, e si attende la risposta.
-        annuncio.textContent = domanda.trim();
-        domanda = '';
-        return new Promise((risolvi) => {
-          inAttesa = () => risolvi(Consegna(massimo));
-        });
-      },
-      scrivi(descrittore, byte) {
-        if (numero !== dialogo) return;
-        if (descrittore === 1) Aggiungi(Testo(decodificatore, byte));
-        else {
-          errori += Testo(decodificatoreErrori, byte);
-          MostraErrori(erroriDialogo, errori);
-        }
-      },
-    };
-    function Consegna(massimo) {
-      const prima = battute[0];
-      if (prima.length <= massimo) return battute.shift();
-      battute[0] = prima.subarray(massimo);
-      return prima.subarray(0, massimo);
+    function Chiudi() {
+      aperto = false;
+      riga.disabled = true;
+      invia.disabled = true;
+      fineIngresso.disabled = true;
     }
 
-    // Una riga battuta, o la fine dell'ingresso (come Ctrl-D a un terminale). Le righe
-    // battute prima che il programma le chieda lo aspettano, come in un terminale.
-    const codifica = new TextEncoder();
-    let finito = false;
-    manda = (testo, fine) => {
-      if (finito) return;
-      battute.push(fine ? new Uint8Array(0) : codifica.encode(testo + '\n'));
-      finito = fine;
-      if (!fine) {
+    const esecuzione = Esecuzione(true, {
+      // La domanda è tutta sullo schermo: la si annuncia, e si attende la risposta.
+      chiede() {
+        if (dialogo !== esecuzione) return;
+        annuncio.textContent = domanda.trim();
+        domanda = '';
+      },
+      uscita(byte) {
+        if (dialogo === esecuzione) Aggiungi(decodificatore.decode(byte, { stream: true }));
+      },
+      errori(byte) {
+        if (dialogo !== esecuzione) return;
+        errori += decodificatoreErrori.decode(byte, { stream: true });
+        MostraErrori(erroriDialogo, errori);
+      },
+    });
+    dialogo = esecuzione;
+    manda = (testo, chiudi) => {
+      if (!aperto) return;
+      if (testo !== '') {
         // L'eco, come la fa un terminale.
         const eco = document.createElement('span');
         eco.className = 'battuto';
-        eco.textContent = testo + '\n';
+        eco.textContent = testo;
         schermo.append(eco);
+        esecuzione.manda(codifica.encode(testo));
       }
-      if (inAttesa) {
-        const riprendi = inAttesa;
-        inAttesa = null;
-        riprendi();
+      if (chiudi) {
+        Chiudi();
+        esecuzione.chiudi();
       }
     };
 
-    Esegui(canale).then((stato) => {
-      if (numero !== dialogo) return;
-      finito = true;
-      Aggiungi(decodificatore.decode());
-      annuncio.textContent = domanda.trim() + ' ' + Stato(stato);
-      statoDialogo.textContent = Stato(stato);
-      riga.disabled = true;
-      invia.disabled = true;
-      ricomincia.focus();
-    });
-  }
-
-  function MandaRiga() {
-    if (manda) manda(riga.value, false);
+    schermo.textContent = '';
+    annuncio.textContent = '';
+    statoDialogo.textContent = 'Il programma attende le risposte.';
+    MostraErrori(erroriDialogo, '');
+    codiciDialogo.togli();
     riga.value = '';
-    riga.focus();
+    riga.disabled = false;
+    invia.disabled = false;
+    fineIngresso.disabled = false;
+
+    esecuzione.esito.then(
+      ({ finito: stato, codici, righe }) => {
+        if (dialogo !== esecuzione) return;
+        Chiudi();
+        Aggiungi(decodificatore.decode());
+        errori += decodificatoreErrori.decode();
+        MostraErrori(erroriDialogo, errori);
+        // Una sola voce dice la fine: ciò che il programma ha scritto, poi lo stato.
+        statoDialogo.textContent = Maiuscola(Stato(stato));
+        annuncio.textContent = `${domanda.trim()} ${Maiuscola(Stato(stato))}`;
+        codiciDialogo.metti(codici, righe);
+        ricomincia.focus();
+      },
+      (errore) => {
+        if (dialogo !== esecuzione) return;
+        Chiudi();
+        statoDialogo.textContent = 'Il programma non è andato.';
+        MostraErrori(erroriDialogo, `${errori}${TestoDiGuasto(errore)}`);
+      }
+    );
   }
 
   $('modulo-riga').addEventListener('submit', (evento) => {
     evento.preventDefault();
-    MandaRiga();
+    manda?.(riga.value + '\n', false);
+    riga.value = '';
+    riga.focus();
   });
-  $('fine-ingresso').addEventListener('click', () => {
-    if (manda) manda('', true);
+  fineIngresso.addEventListener('click', () => {
+    manda?.(riga.value, true);
+    riga.value = '';
+    ricomincia.focus();
   });
   ricomincia.addEventListener('click', () => {
     Dialogo();
     riga.focus();
   });
 
-  // Un catalogo da un file: i suoi byte sono lo standard input; dell'uscita si tengono
-  // le righe dopo la prima (le domande e l'intestazione), cioè i codici.
-  const MOSTRATI = 1000; // righe di codici sulla pagina; il file le ha tutte
-  const PEZZO = 1 << 22; // byte del file fra un aggiornamento dell'avanzamento e l'altro
+  // --- Un catalogo: le celle incollate o un file ---
+  //
+  // I suoi byte sono lo standard input; dell'uscita si mostrano le righe dopo la prima
+  // (le domande e l'intestazione), cioè i codici. Un file si legge un blocco alla
+  // volta, quando il programma lo chiede, con il seguente già in lettura.
 
-  async function Catalogo(file) {
-    salva.hidden = true;
-    if (salva.hasAttribute('href')) URL.revokeObjectURL(salva.href);
-    salva.removeAttribute('href');
-    codiciVisti.textContent = '';
-    riassunto.textContent = '';
-    MostraErrori(erroriFile, '');
-    statoFile.textContent = `Lettura di ${file.name}…`;
-    avanzamento.hidden = false;
-    avanzamento.value = 0;
-    avanzamento.max = file.size || 1;
+  const BLOCCO = 1 << 20;
+  const sceltaFile = $('catalogo');
+  const zona = $('zona-file');
+  const incolla = $('incolla');
+  const avanzamento = $('avanzamento');
+  const codiciVisti = $('codici');
+  const erroriFile = $('errori-file');
+  const statoFile = $('stato-file');
+  const codiciCatalogo = Risultati($('salva'), $('copia'), statoFile, erroriFile);
 
-    // Un file che non si può leggere (cambiato o tolto dopo la scelta) è, per il
-    // programma, un errore di lettura dello standard input.
-    let dati = null;
-    try {
-      dati = new Uint8Array(await file.arrayBuffer());
-    } catch {
-      dati = null;
-    }
-    let letti = 0;
-    let pausa = PEZZO;
-    let primaRiga = true;
-    const pezzi = [];
-    let errori = '';
-    const decodificatoreErrori = new TextDecoder();
-    const canale = {
-      terminale: false,
-      leggi(massimo) {
-        if (dati === null) return EIO;
-        const parte = dati.subarray(letti, letti + massimo);
-        letti += parte.length;
-        if (letti < pausa || parte.length === 0) return parte;
-        // Ogni tanto il browser torna ai suoi eventi, e l'avanzamento si vede.
-        pausa = letti + PEZZO;
-        avanzamento.value = letti;
-        return new Promise((risolvi) => setTimeout(() => risolvi(parte), 0));
-      },
-      scrivi(descrittore, byte) {
-        if (descrittore === 2) {
-          errori += Testo(decodificatoreErrori, byte);
-          return;
-        }
-        if (primaRiga) {
-          const fine = byte.indexOf(10);
-          if (fine < 0) return;
-          primaRiga = false;
-          byte = byte.subarray(fine + 1);
-        }
-        if (byte.length > 0) pezzi.push(byte.slice());
+  // Un file che non si può più leggere: l'errore che il programma dirà, come lo
+  // direbbe di un file vero. Il browser dice NotFoundError di un file tolto dopo la
+  // scelta, NotReadableError di uno cambiato.
+  function ErroreDelFile(errore) {
+    if (errore?.name === 'NotFoundError') return wasi.errno.ENOENT;
+    if (errore?.name === 'NotReadableError') return wasi.errno.ESTALE;
+    return wasi.errno.EIO;
+  }
+
+  // Gli ingressi di un catalogo: prossimo() dà la Promise del blocco seguente (un
+  // Uint8Array), di un errore di WASI o di null alla fine.
+  function DaFile(file) {
+    let dove = 0;
+    const Leggi = () => {
+      if (dove >= file.size) return Promise.resolve(null);
+      const parte = file.slice(dove, dove + BLOCCO);
+      dove += BLOCCO;
+      return parte.arrayBuffer().then((letti) => new Uint8Array(letti), ErroreDelFile);
+    };
+    let seguente = Leggi();
+    return {
+      misura: file.size,
+      prossimo() {
+        const questo = seguente;
+        seguente = questo.then((dati) => (dati instanceof Uint8Array ? Leggi() : dati));
+        return questo;
       },
     };
-    const stato = await Esegui(canale);
-    avanzamento.value = avanzamento.max;
-    avanzamento.hidden = true;
-    const codici = new Blob(pezzi, { type: 'text/plain' });
-    let righe = 0;
-    for (const parte of pezzi) for (let i = parte.indexOf(10); i >= 0; i = parte.indexOf(10, i + 1)) ++righe;
-    const testo = await codici.slice(0, MOSTRATI * 8).text();
-    codiciVisti.textContent = testo.split('\n').slice(0, MOSTRATI).join('\n');
-    riassunto.textContent =
-      righe > MOSTRATI
-        ? `${righe} codici: qui i primi ${MOSTRATI}, tutti in codici.txt.`
-        : `${righe} codici.`;
-    MostraErrori(erroriFile, errori);
-    statoFile.textContent = `${file.name}: ${Stato(stato)}`;
-    // Il collegamento scarica i codici come codici.txt, con i byte che il programma ha scritto.
-    salva.href = URL.createObjectURL(codici);
-    salva.hidden = righe === 0;
+  }
+  function DaByte(byte) {
+    let dati = byte;
+    return {
+      misura: byte.length,
+      prossimo() {
+        const questo = dati;
+        dati = null;
+        return Promise.resolve(questo);
+      },
+    };
+  }
+  const DaErrore = (numero) => ({ misura: 0, prossimo: () => Promise.resolve(numero) });
+
+  let catalogo = null; // l'esecuzione del catalogo in corso
+
+  function Catalogo(ingresso, nome) {
+    catalogo?.ferma();
+    let errori = '';
+    const decodificatoreErrori = new TextDecoder();
+    const esecuzione = Esecuzione(false, {
+      chiede(letti) {
+        if (catalogo !== esecuzione) return;
+        avanzamento.value = letti;
+        ingresso.prossimo().then((dati) => {
+          if (catalogo !== esecuzione) return;
+          if (dati === null) esecuzione.chiudi();
+          else if (typeof dati === 'number') esecuzione.sbaglia(dati);
+          else esecuzione.manda(dati);
+        });
+      },
+      uscita() {},
+      errori(byte) {
+        if (catalogo === esecuzione) errori += decodificatoreErrori.decode(byte, { stream: true });
+      },
+    });
+    catalogo = esecuzione;
+
+    codiciCatalogo.togli();
+    codiciVisti.textContent = '';
+    MostraErrori(erroriFile, '');
+    statoFile.textContent = `${nome}: il programma legge…`;
+    avanzamento.hidden = false;
+    avanzamento.value = 0;
+    avanzamento.max = ingresso.misura || 1;
+
+    const Finito = async ({ finito: stato, codici, righe, mostrate }) => {
+      const testo = await mostrate.text();
+      if (catalogo !== esecuzione) return;
+      avanzamento.hidden = true;
+      codiciVisti.textContent = testo;
+      errori += decodificatoreErrori.decode();
+      MostraErrori(erroriFile, errori);
+      const quanti =
+        righe > wasi.MOSTRATE ? `${righe} codici: qui i primi ${wasi.MOSTRATE}, tutti in codici.txt.` : `${righe} codici.`;
+      // Lo stato e il numero dei codici in una voce sola, che si annuncia una volta.
+      statoFile.textContent = `${nome}: ${Stato(stato)} ${quanti}`;
+      codiciCatalogo.metti(codici, righe);
+    };
+    esecuzione.esito.then(Finito).catch((errore) => {
+      if (catalogo !== esecuzione) return;
+      avanzamento.hidden = true;
+      statoFile.textContent = `${nome}: il programma non è andato.`;
+      MostraErrori(erroriFile, `${errori}${TestoDiGuasto(errore)}`);
+    });
   }
 
   sceltaFile.addEventListener('change', () => {
-    if (sceltaFile.files.length > 0) Catalogo(sceltaFile.files[0]);
+    if (sceltaFile.files.length > 0) Catalogo(DaFile(sceltaFile.files[0]), sceltaFile.files[0].name);
   });
   for (const nome of ['dragenter', 'dragover']) {
     zona.addEventListener(nome, (evento) => {
@@ -381,7 +389,29 @@
   zona.addEventListener('drop', (evento) => {
     evento.preventDefault();
     zona.classList.remove('sopra');
-    if (evento.dataTransfer.files.length > 0) Catalogo(evento.dataTransfer.files[0]);
+    const file = evento.dataTransfer.files[0];
+    if (!file) return;
+    // Una cartella trascinata arriva come un File che non si legge: per il programma è
+    // una directory data come standard input.
+    const voce = evento.dataTransfer.items?.[0]?.webkitGetAsEntry?.();
+    Catalogo(voce?.isDirectory ? DaErrore(wasi.errno.EISDIR) : DaFile(file), file.name);
+  });
+  // Le celle copiate da un foglio di calcolo arrivano come testo, una tabulazione fra
+  // le celle e un fine riga fra le righe: il testo, in UTF-8, è lo standard input.
+  incolla.addEventListener('paste', (evento) => {
+    evento.preventDefault();
+    const testo = evento.clipboardData?.getData('text/plain') ?? '';
+    Catalogo(DaByte(new TextEncoder().encode(testo)), 'Le celle incollate');
+  });
+
+  // Un modulo che non si compila, o un browser che non lo esegue: nessun pannello
+  // può più funzionare, e ognuno lo dice.
+  modulo.catch((errore) => {
+    const testo = TestoDiGuasto(errore);
+    for (const id of ['riga', 'invia', 'fine-ingresso', 'ricomincia', 'catalogo', 'incolla']) $(id).disabled = true;
+    avanzamento.hidden = true;
+    MostraErrori(erroriFile, testo);
+    statoFile.textContent = '';
   });
 
   Dialogo();

@@ -1,0 +1,306 @@
+// Il programma per WASI (wasi_snapshot_preview1) in un worker: le importazioni che il
+// modulo chiede, la lettura che attende i suoi dati, e i messaggi con la pagina. Tutto
+// sta in CodicicorsiWasi, perché la pagina ne faccia il worker dal suo testo: da
+// file:// un browser non carica lo script di un worker, ma lo fa da un Blob.
+//
+// Il programma legge in modo sincrono, e un worker non può fermarsi ad aspettare un
+// messaggio: il modulo è passato da Asyncify (wasm-opt --asyncify). A una lettura senza
+// dati Asyncify disfa la pila del programma fino a _start, il worker torna ai suoi
+// eventi e, quando i dati arrivano, la rifà e la lettura si completa.
+'use strict';
+
+function CodicicorsiWasi() {
+  // Gli errori di WASI che si danno al programma.
+  const errno = {
+    EBADF: 8,
+    EIO: 29,
+    EISDIR: 31,
+    ENOENT: 44,
+    ENOSYS: 52,
+    ENOTSUP: 58,
+    ESPIPE: 70,
+    ESTALE: 72,
+  };
+  const tipoFile = { DISPOSITIVO_A_CARATTERI: 2, FILE_NORMALE: 4 };
+  const DIRITTI_POSIZIONE = (1n << 2n) | (1n << 5n); // fd_seek e fd_tell
+
+  // Le strutture di WASI in memoria: scostamenti in byte, little-endian.
+  const iovec = { misura: 8, inizio: 0, lunghezza: 4 }; // __wasi_iovec_t, __wasi_ciovec_t
+  const fdstat = { tipo: 0, flag: 2, diritti: 8, dirittiEreditati: 16 }; // __wasi_fdstat_t
+
+  // Lo stato di una lettura sospesa, nei 16 KiB della memoria del modulo sotto i dati
+  // del programma (--global-base in CMakeLists.txt): l'inizio e la fine della pila di
+  // Asyncify, poi la pila stessa.
+  const STATO_SOSPESO = 16;
+  const FINE_STATO_SOSPESO = 16384;
+  const DISFA = 1; // asyncify_get_state: la pila si sta disfacendo
+  const RIFA = 2; // si sta rifacendo
+
+  // La fine del programma, da proc_exit: disfa la sua pila fino a Esegui.
+  class Fine {
+    constructor(stato) {
+      this.stato = stato;
+    }
+  }
+
+  // I buffer di un vettore di iovec, come coppie [indirizzo, byte].
+  function Buffer(memoria, indirizzo, numero) {
+    const vista = new DataView(memoria.buffer);
+    const buffer = [];
+    for (let i = 0; i < numero; ++i) {
+      const voce = indirizzo + i * iovec.misura;
+      buffer.push([vista.getUint32(voce + iovec.inizio, true), vista.getUint32(voce + iovec.lunghezza, true)]);
+    }
+    return buffer;
+  }
+
+  // Un'importazione che può attendere: quando la funzione dà una Promise la pila si
+  // disfa, e alla ripresa la stessa chiamata, rifatta da Asyncify con gli stessi
+  // argomenti, dà ciò che la Promise ha dato, senza chiamare la funzione di nuovo.
+  function Sospendibile(sospensione, funzione) {
+    return (...argomenti) => {
+      const esportate = sospensione.esportate;
+      if (esportate.asyncify_get_state() === RIFA) {
+        esportate.asyncify_stop_rewind();
+        const risultato = sospensione.risultato;
+        sospensione.risultato = undefined;
+        return risultato;
+      }
+      const risultato = funzione(...argomenti);
+      if (!(risultato instanceof Promise)) return risultato;
+      sospensione.attesa = risultato;
+      const vista = new DataView(esportate.memory.buffer);
+      vista.setUint32(STATO_SOSPESO, STATO_SOSPESO + 8, true);
+      vista.setUint32(STATO_SOSPESO + 4, FINE_STATO_SOSPESO, true);
+      esportate.asyncify_start_unwind(STATO_SOSPESO);
+      return 0;
+    };
+  }
+
+  // Le importazioni di wasi_snapshot_preview1 che il modulo chiede, tutte, anche quelle
+  // che un'ottimizzazione toglie. Il canale:
+  // - leggi(massimo): fino a tanti byte dell'ingresso (un Uint8Array, vuoto alla fine),
+  //   un errore di WASI, o una Promise di uno dei due;
+  // - scrivi(descrittore, byte): l'uscita (1) e gli errori (2), in una vista sulla
+  //   memoria del modulo che vale solo durante la chiamata;
+  // - terminale: se lo standard output si presenta come un terminale.
+  function Importazioni(sospensione, canale) {
+    const Memoria = () => sospensione.esportate.memory;
+    const chiusi = new Set();
+    const Aperto = (descrittore) => descrittore >= 0 && descrittore <= 2 && !chiusi.has(descrittore);
+
+    // I byte letti nei buffer del programma, o l'errore.
+    function Consegna(dati, indirizzo, numero, letti) {
+      if (typeof dati === 'number') return dati;
+      const memoria = Memoria();
+      let copiati = 0;
+      for (const [dove, quanti] of Buffer(memoria, indirizzo, numero)) {
+        const parte = dati.subarray(copiati, copiati + quanti);
+        new Uint8Array(memoria.buffer, dove, parte.length).set(parte);
+        copiati += parte.length;
+        if (copiati === dati.length) break;
+      }
+      new DataView(memoria.buffer).setUint32(letti, copiati, true);
+      return 0;
+    }
+
+    function fd_read(descrittore, indirizzo, numero, letti) {
+      if (descrittore !== 0 || !Aperto(descrittore)) return errno.EBADF;
+      let capienza = 0;
+      for (const [, quanti] of Buffer(Memoria(), indirizzo, numero)) capienza += quanti;
+      const dati = canale.leggi(capienza);
+      return dati instanceof Promise
+        ? dati.then((arrivati) => Consegna(arrivati, indirizzo, numero, letti))
+        : Consegna(dati, indirizzo, numero, letti);
+    }
+
+    return {
+      fd_read: Sospendibile(sospensione, fd_read),
+      fd_write(descrittore, indirizzo, numero, scritti) {
+        if (descrittore === 0 || !Aperto(descrittore)) return errno.EBADF;
+        const memoria = Memoria();
+        let totale = 0;
+        for (const [dove, quanti] of Buffer(memoria, indirizzo, numero)) {
+          canale.scrivi(descrittore, new Uint8Array(memoria.buffer, dove, quanti));
+          totale += quanti;
+        }
+        new DataView(memoria.buffer).setUint32(scritti, totale, true);
+        return 0;
+      },
+      // Un terminale per il dialogo, un file per un catalogo: lo standard output di un
+      // terminale esce riga per riga, quello di un file a blocchi. L'ingresso e gli
+      // errori sono dispositivi a caratteri, che non tornano indietro.
+      fd_fdstat_get(descrittore, indirizzo) {
+        if (!Aperto(descrittore)) return errno.EBADF;
+        const vista = new DataView(Memoria().buffer);
+        const terminale = descrittore !== 1 || canale.terminale;
+        vista.setUint8(indirizzo + fdstat.tipo, terminale ? tipoFile.DISPOSITIVO_A_CARATTERI : tipoFile.FILE_NORMALE);
+        vista.setUint16(indirizzo + fdstat.flag, 0, true);
+        vista.setBigUint64(indirizzo + fdstat.diritti, terminale ? 0n : DIRITTI_POSIZIONE, true);
+        vista.setBigUint64(indirizzo + fdstat.dirittiEreditati, 0n, true);
+        return 0;
+      },
+      // Nessun descrittore diventa non bloccante: una lettura che non ha ancora dati
+      // attende (si sospende), non fallisce.
+      fd_fdstat_set_flags(descrittore, flag) {
+        if (!Aperto(descrittore)) return errno.EBADF;
+        return flag === 0 ? 0 : errno.ENOTSUP;
+      },
+      // L'ingresso non torna indietro, come da una pipe.
+      fd_seek(descrittore) {
+        return Aperto(descrittore) ? errno.ESPIPE : errno.EBADF;
+      },
+      fd_close(descrittore) {
+        if (!Aperto(descrittore)) return errno.EBADF;
+        chiusi.add(descrittore);
+        return 0;
+      },
+      // Nessuna lettura resta senza dati (si sospende): non c'è nulla da attendere.
+      poll_oneoff() {
+        return errno.ENOSYS;
+      },
+      proc_exit(stato) {
+        throw new Fine(stato);
+      },
+    };
+  }
+
+  // Esegue il programma una volta, su un'istanza nuova del modulo compilato; dà il
+  // suo stato d'uscita e la misura della sua memoria alla fine, in byte.
+  // Un'eccezione (un'importazione che manca, una trappola) esce da qui com'è.
+  async function Esegui(modulo, canale) {
+    const sospensione = { esportate: null, attesa: null, risultato: undefined };
+    const istanza = await WebAssembly.instantiate(modulo, {
+      wasi_snapshot_preview1: Importazioni(sospensione, canale),
+    });
+    const esportate = istanza.exports;
+    sospensione.esportate = esportate;
+    for (;;) {
+      try {
+        esportate._start();
+      } catch (e) {
+        if (e instanceof Fine) return { stato: e.stato, memoria: esportate.memory.buffer.byteLength };
+        throw e;
+      }
+      if (esportate.asyncify_get_state() !== DISFA) return { stato: 0, memoria: esportate.memory.buffer.byteLength };
+      esportate.asyncify_stop_unwind();
+      sospensione.risultato = await sospensione.attesa;
+      sospensione.attesa = null;
+      esportate.asyncify_start_rewind(STATO_SOSPESO);
+    }
+  }
+
+  // --- Il worker: il programma una volta, con la pagina dall'altra parte ---
+  //
+  // Dalla pagina: { avvia: { modulo, dialogo } } una volta; poi, in qualunque momento,
+  // { ingresso: byte }, { fine: true } (la fine dell'ingresso) o { errore: numero } (un
+  // errore di WASI, dato alla prima lettura che non ha più byte).
+  // Alla pagina: { chiede: letti } quando il programma attende byte che non ha (letti:
+  // quelli avuti finora); { errori: byte } dallo standard error; nel dialogo
+  // { uscita: byte }, lo standard output come arriva. Alla fine { finito: stato,
+  // memoria, codici, righe, mostrate }: i codici sono le righe dello standard output
+  // dopo la prima (che ha tutte le domande e l'intestazione), in un Blob, righe il loro
+  // numero, mostrate un Blob con le prime MOSTRATE. Se il programma non si è potuto
+  // eseguire, { guasto: { nome, messaggio } }.
+  const MOSTRATE = 1000;
+
+  // Le righe dello standard output dopo la prima: i pezzi restano quelli copiati dalla
+  // memoria del modulo, e il Blob li prende senza copiarli di nuovo.
+  function Codici() {
+    const pezzi = [];
+    const mostrate = [];
+    let primaRiga = true;
+    let righe = 0;
+    return {
+      scrivi(byte) {
+        if (primaRiga) {
+          const dopo = byte.indexOf(10) + 1;
+          if (dopo === 0) return;
+          primaRiga = false;
+          byte = byte.subarray(dopo);
+        }
+        if (byte.length === 0) return;
+        const pezzo = byte.slice();
+        pezzi.push(pezzo);
+        for (let i = 0; i < pezzo.length; ++i) {
+          if (pezzo[i] !== 10) continue;
+          if (++righe === MOSTRATE) mostrate.push(pezzo.subarray(0, i + 1));
+        }
+        if (righe < MOSTRATE) mostrate.push(pezzo);
+      },
+      fine: () => ({ codici: new Blob(pezzi, { type: 'text/plain' }), righe, mostrate: new Blob(mostrate) }),
+    };
+  }
+
+  function Lavora(ambito) {
+    const coda = []; // i byte arrivati e non ancora letti dal programma
+    let fine = false;
+    let errore = 0;
+    let risveglia = null; // completa la lettura sospesa
+    let letti = 0;
+
+    // Fino a massimo byte dalla coda, l'errore o la fine; null se non c'è ancora nulla.
+    function Prendi(massimo) {
+      if (coda.length > 0) {
+        const primo = coda[0];
+        let parte = primo;
+        if (primo.length <= massimo) coda.shift();
+        else {
+          parte = primo.subarray(0, massimo);
+          coda[0] = primo.subarray(massimo);
+        }
+        letti += parte.length;
+        return parte;
+      }
+      if (errore !== 0) return errore;
+      return fine ? new Uint8Array(0) : null;
+    }
+
+    async function Avvia({ modulo, dialogo }) {
+      const codici = Codici();
+      const canale = {
+        terminale: dialogo,
+        leggi(massimo) {
+          const dati = Prendi(massimo);
+          if (dati !== null) return dati;
+          ambito.postMessage({ chiede: letti });
+          return new Promise((completa) => {
+            risveglia = () => completa(Prendi(massimo));
+          });
+        },
+        scrivi(descrittore, byte) {
+          if (descrittore === 2) {
+            ambito.postMessage({ errori: byte.slice() });
+            return;
+          }
+          if (dialogo) ambito.postMessage({ uscita: byte.slice() });
+          codici.scrivi(byte);
+        },
+      };
+      try {
+        const { stato, memoria } = await Esegui(modulo, canale);
+        ambito.postMessage({ finito: stato, memoria, ...codici.fine() });
+      } catch (e) {
+        ambito.postMessage({ guasto: { nome: String(e?.name ?? ''), messaggio: String(e?.message ?? e) } });
+      }
+    }
+
+    ambito.onmessage = (evento) => {
+      const messaggio = evento.data;
+      if (messaggio.avvia) {
+        Avvia(messaggio.avvia);
+        return;
+      }
+      if (messaggio.ingresso?.length > 0) coda.push(messaggio.ingresso);
+      else if (messaggio.fine) fine = true;
+      else if (messaggio.errore) errore = messaggio.errore;
+      if (risveglia) {
+        const completa = risveglia;
+        risveglia = null;
+        completa();
+      }
+    };
+  }
+
+  return { Esegui, Importazioni, Lavora, errno, MOSTRATE };
+}

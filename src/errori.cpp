@@ -117,7 +117,7 @@ const descrizioneerrore descrizioniErrori[] = {
     {EMULTIHOP, "tentativo di multihop"},
 #endif
 #ifdef ESTALE
-    {ESTALE, "riferimento non più valido a un file remoto"},
+    {ESTALE, "il file è cambiato o è stato tolto da quando è stato aperto"},
 #endif
 #ifdef EHOSTDOWN
     {EHOSTDOWN, "host non attivo"},

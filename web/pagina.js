@@ -117,9 +117,12 @@
     copia.addEventListener('click', async () => {
       const copiati = codici;
       try {
-        if (!navigator.clipboard?.writeText) throw new Error('il browser non dà gli appunti alla pagina');
-        const testo = await copiati.text();
-        await navigator.clipboard.writeText(testo);
+        // Safari copia solo durante il clic: il Blob va agli appunti subito, come
+        // ClipboardItem, e il testo si legge dopo; altrove basta writeText.
+        if (typeof ClipboardItem === 'function' && navigator.clipboard?.write)
+          await navigator.clipboard.write([new ClipboardItem({ 'text/plain': copiati })]);
+        else if (navigator.clipboard?.writeText) await navigator.clipboard.writeText(await copiati.text());
+        else throw new Error('il browser non dà gli appunti alla pagina');
         if (copiati === codici) stato.textContent = 'Codici copiati negli appunti: si incollano nella colonna accanto ai corsi.';
       } catch (e) {
         if (copiati === codici)
@@ -282,11 +285,12 @@
   const codiciCatalogo = Risultati($('salva'), $('copia'), statoFile, erroriFile);
 
   // Un file che non si può più leggere: l'errore che il programma dirà, come lo
-  // direbbe di un file vero. Il browser dice NotFoundError di un file tolto dopo la
-  // scelta, NotReadableError di uno cambiato.
+  // direbbe di un file vero. Di un file tolto dopo la scelta Chromium e WebKit dicono
+  // NotFoundError, Firefox AbortError; di uno cambiato Chromium dice NotReadableError
+  // (Firefox e WebKit leggono ciò che c'è ora).
   function ErroreDelFile(errore) {
     if (errore?.name === 'NotFoundError') return wasi.errno.ENOENT;
-    if (errore?.name === 'NotReadableError') return wasi.errno.ESTALE;
+    if (errore?.name === 'NotReadableError' || errore?.name === 'AbortError') return wasi.errno.ESTALE;
     return wasi.errno.EIO;
   }
 

@@ -1,20 +1,23 @@
 // La pagina web in tre motori, come la usa una persona: Chromium e Firefox guidati da
 // puppeteer-core, WebKit (il motore di Safari) da selenium-webdriver con
-// WebKitWebDriver (che vuole uno schermo: xvfb-run). Ogni motore apre la pagina da file:// e da un server su 127.0.0.1;
-// si battono i tasti e si rilegge la pagina, si carica un catalogo e si confrontano i
-// codici salvati con quelli del programma nativo.
+// WebKitWebDriver (che vuole uno schermo: xvfb-run). Ogni motore apre la pagina da
+// file:// e da un server su 127.0.0.1; si battono i tasti e si rilegge la pagina, si
+// carica un catalogo o si incollano celle con Ctrl-V, si copiano i codici e si
+// confrontano con quelli del programma nativo; poi copie della pagina con un modulo
+// guasto, e axe-core sulla pagina all'apertura, dopo una sessione e dopo un errore.
 //
 //   node tests/web/prova.mjs PAGINA PROGRAMMA LAVORO [MOTORI...]
 //
 // PAGINA è la cartella della pagina (build-wasi/pagina), PROGRAMMA il codicicorsi
-// nativo, LAVORO una cartella per i cataloghi e le schermate di ogni motore; i motori
-// sono chromium, firefox e webkit (tutti, se non se ne nomina nessuno). Stato 0 se
-// ogni caso va come deve.
+// nativo, LAVORO una cartella per i cataloghi, le copie della pagina e le schermate
+// di ogni motore; i motori sono chromium, firefox e webkit (tutti, se non se ne nomina
+// nessuno). Stato 0 se ogni caso va come deve.
 import { execFileSync, spawn } from 'node:child_process';
 import { createServer } from 'node:http';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { extname, join, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { dirname, extname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import vm from 'node:vm';
 import process from 'node:process';
 import puppeteer from 'puppeteer-core';
 import { Builder, By, Key } from 'selenium-webdriver';
@@ -22,6 +25,8 @@ import { Builder, By, Key } from 'selenium-webdriver';
 const [pagina, programma, lavoro] = process.argv.slice(2, 5).map((p) => resolve(p));
 const scelti = process.argv.slice(5);
 const motori = scelti.length > 0 ? scelti : ['chromium', 'firefox', 'webkit'];
+const qui = dirname(fileURLToPath(import.meta.url));
+rmSync(lavoro, { recursive: true, force: true });
 mkdirSync(lavoro, { recursive: true });
 
 // Come root il sandbox di Chromium non parte; gli utenti non sono root.
@@ -38,6 +43,38 @@ function Trova(...nomi) {
   throw new Error(`non trovato nel PATH: ${nomi.join(', ')}`);
 }
 
+let falliti = 0;
+function Fallito(testo) {
+  console.log(testo);
+  ++falliti;
+}
+
+// --- Le importazioni: la pagina risponde a ognuna di quelle che il modulo chiede ---
+//
+// Quelle del modulo non ottimizzato (build-wasi/codicicorsi.wasm), non solo quelle che
+// wasm-opt lascia nel modulo della pagina: che cosa il modulo chiede non dipende da
+// un'ottimizzazione. wasi.js si legge in Node com'è, senza browser.
+{
+  const wasi = vm.runInNewContext(`${readFileSync(join(pagina, 'wasi.js'), 'utf8')}\nCodicicorsiWasi()`);
+  const pagate = Object.keys(wasi.Importazioni({}, {})).sort();
+  const Importate = (byte) =>
+    WebAssembly.Module.imports(new WebAssembly.Module(byte))
+      .map((i) => (i.module === 'wasi_snapshot_preview1' ? i.name : `${i.module}.${i.name}`))
+      .sort();
+  const testo = readFileSync(join(pagina, 'modulo.js'), 'utf8').match(/'([A-Za-z0-9+/=]*)'/)[1];
+  const moduli = [
+    ['il modulo non ottimizzato', Importate(readFileSync(join(pagina, '..', 'codicicorsi.wasm'))), true],
+    ['il modulo della pagina', Importate(Buffer.from(testo, 'base64')), false],
+  ];
+  for (const [nome, importate, tutte] of moduli) {
+    const mancanti = importate.filter((n) => !pagate.includes(n));
+    const inPiù = tutte ? pagate.filter((n) => !importate.includes(n)) : [];
+    if (mancanti.length > 0 || inPiù.length > 0)
+      Fallito(`le importazioni: ${nome} chiede ${importate.join(', ')}; wasi.js dà ${pagate.join(', ')}`);
+    else console.log(`le importazioni: ${nome} chiede ${importate.length} funzioni, e wasi.js le dà`);
+  }
+}
+
 // --- I testi attesi ---
 
 const primaDescrizione = 'Descrizione del corso (*=fine): ';
@@ -45,28 +82,56 @@ const anno = 'Anno del corso (1-3): ';
 const cognome = 'Cognome del docente: ';
 const altra = 'Altra descrizione (*=fine): ';
 const intestazione = '--- Elenco codici dei corsi ---\n';
+const erroreDiLettura = 'codicicorsi: errore di lettura dallo standard input: ';
+const inesistente = erroreDiLettura + 'file o directory inesistente\n';
+const cambiato = erroreDiLettura + 'il file è cambiato o è stato tolto da quando è stato aperto\n';
 
-// Ogni passo: i tasti della riga (Backspace come "\b"), poi tutto lo schermo atteso.
+// Ogni passo: i tasti della riga (Backspace come "\b"), come si manda (Invio, o il
+// pulsante "Fine dell'ingresso"), poi ciò che lo schermo aggiunge.
 const dialoghi = [
   {
     nome: 'due corsi, una risposta per riga',
     passi: [
-      ['Analisi', primaDescrizione + 'Analisi\n' + anno],
-      ['1', '1\n' + cognome],
-      ['Rossi', 'Rossi\n' + altra],
-      ['Fisica', 'Fisica\n' + anno],
-      ['2', '2\n' + cognome],
-      ['Bianchi', 'Bianchi\n' + altra],
-      ['*', '*\n' + intestazione + 'Ana1Ros\nFis2Bia\n'],
+      ['Analisi', 'Invio', primaDescrizione + 'Analisi\n' + anno],
+      ['1', 'Invio', '1\n' + cognome],
+      ['Rossi', 'Invio', 'Rossi\n' + altra],
+      ['Fisica', 'Invio', 'Fisica\n' + anno],
+      ['2', 'Invio', '2\n' + cognome],
+      ['Bianchi', 'Invio', 'Bianchi\n' + altra],
+      ['*', 'Invio', '*\n' + intestazione + 'Ana1Ros\nFis2Bia\n'],
     ],
+    codici: 'Ana1Ros\nFis2Bia\n',
   },
   {
     nome: 'due risposte per riga, Backspace, asterisco subito',
     passi: [
-      ['Analisi 1', primaDescrizione + 'Analisi 1\n' + anno + cognome],
-      ['Rossx\bi Fisica', 'Rossi Fisica\n' + altra + anno],
-      ['2 Bianchi * Ottica 3 Neri', '2 Bianchi * Ottica 3 Neri\n' + cognome + altra + intestazione + 'Ana1Ros\nFis2Bia\n'],
+      ['Analisi 1', 'Invio', primaDescrizione + 'Analisi 1\n' + anno + cognome],
+      ['Rossx\bi Fisica', 'Invio', 'Rossi Fisica\n' + altra + anno],
+      ['2 Bianchi * Ottica 3 Neri', 'Invio', '2 Bianchi * Ottica 3 Neri\n' + cognome + altra + intestazione + 'Ana1Ros\nFis2Bia\n'],
     ],
+    codici: 'Ana1Ros\nFis2Bia\n',
+  },
+  // Come Ctrl-D a metà riga, poi di nuovo: la riga va al programma senza fine riga,
+  // e l'ingresso finisce dopo di lei.
+  {
+    nome: "la riga non mandata, poi Fine dell'ingresso",
+    passi: [
+      [
+        'Analisi 1 Rossi Fisica 2 Bianchi',
+        'Fine',
+        primaDescrizione + 'Analisi 1 Rossi Fisica 2 Bianchi' + anno + cognome + altra + anno + cognome + altra +
+          intestazione + 'Ana1Ros\nFis2Bia\n',
+      ],
+    ],
+    codici: 'Ana1Ros\nFis2Bia\n',
+  },
+  {
+    nome: "Fine dell'ingresso a riga vuota",
+    passi: [
+      ['Ottica 3 Neri', 'Invio', primaDescrizione + 'Ottica 3 Neri\n' + anno + cognome + altra],
+      ['', 'Fine', intestazione + 'Ott3Ner\n'],
+    ],
+    codici: 'Ott3Ner\n',
   },
 ];
 
@@ -83,18 +148,12 @@ function InUtf16(testo) {
 // Il catalogo grande, fatto da bench/catalogo.awk, e i codici del programma nativo
 // (tail -n +2 della sua uscita).
 const grande = join(lavoro, 'catalogo-1000000.txt');
-execFileSync('sh', ['-c', `awk -v n=1000000 -f bench/catalogo.awk > '${grande}'`]);
+execFileSync('sh', ['-c', `awk -v n=1000000 -f '${join(qui, '../../bench/catalogo.awk')}' > '${grande}'`]);
 const uscitaNativa = execFileSync(programma, { input: readFileSync(grande), maxBuffer: 1 << 28 });
 const codiciNativi = uscitaNativa.subarray(uscitaNativa.indexOf(10) + 1);
 
 const cataloghi = [
-  {
-    nome: 'un milione di corsi',
-    file: grande,
-    codici: codiciNativi,
-    errori: '',
-    stato: 0,
-  },
+  { nome: 'un milione di corsi', file: grande, codici: codiciNativi, errori: '', stato: 0 },
   {
     nome: 'un file UTF-8 con il suo segno',
     file: 'segno-utf8.txt',
@@ -119,24 +178,114 @@ for (const catalogo of cataloghi) {
   }
 }
 
-// --- La pagina servita da 127.0.0.1, come da un server statico qualunque ---
+// Un file che dopo la scelta cambia o sparisce: il programma ne dice la causa con la
+// sua riga d'errore, o legge ciò che il file è ora; mai "errore di input/output".
+// Chromium si accorge del cambiamento; Firefox e WebKit leggono ciò che c'è ora, fino
+// alla misura che il file aveva alla scelta, e il file cambiato ha la stessa misura.
+const primaDopo = 'Fisica 2 Bianchi\n*\n';
+const dopoLaScelta = [
+  { nome: 'un file tolto dopo la scelta', cambia: (file) => rmSync(file), esiti: [inesistente, cambiato] },
+  {
+    nome: 'un file cambiato dopo la scelta',
+    cambia: (file) => writeFileSync(file, 'Ottica 3 Neronis\n*\n'),
+    esiti: [cambiato, inesistente, 'Ott3Ner\n'],
+  },
+];
 
+// Celle copiate da un foglio di calcolo: una tabulazione fra le celle, un fine riga
+// fra le righe, come le mettono negli appunti Excel, LibreOffice Calc (CR LF, anche
+// dopo l'ultima) e Fogli Google (LF, non dopo l'ultima).
+const incollati = [
+  {
+    nome: 'celle di Excel o Calc',
+    testo: 'Analisi\t1\tRossi\r\nFisica\t2\tBianchi\r\n',
+    codici: 'Ana1Ros\nFis2Bia\n',
+  },
+  { nome: 'celle di Fogli Google, con accenti', testo: 'Ètica\t1\tRossi\nOttica\t3\tMüller', codici: 'Èt1Ros\nOtt3Mü\n' },
+  { nome: "celle con l'asterisco", testo: 'Fisica\t2\tBianchi\r\n*\r\nOttica\t3\tNeri\r\n', codici: 'Fis2Bia\n' },
+];
+
+// --- Le copie della pagina con un modulo guasto ---
+//
+// Moduli WebAssembly minimi, scritti qui byte per byte: ognuno fa fallire la pagina
+// in un punto diverso, e la pagina lo deve dire in ogni pannello che ne è toccato.
+const Leb = (n) => (n < 128 ? [n] : [(n & 127) | 128, ...Leb(n >> 7)]);
+const Nome = (testo) => [...Leb(Buffer.byteLength(testo)), ...Buffer.from(testo)];
+const Sezione = (numero, byte) => [numero, ...Leb(byte.length), ...byte];
+const Vettore = (...voci) => [...Leb(voci.length), ...voci.flat()];
+const Modulo = (...sezioni) => Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, ...sezioni.flat()]);
+const tipoVuoto = Sezione(1, Vettore([0x60, 0, 0])); // (func)
+const memoriaEInizio = [
+  Sezione(3, Vettore([0])),
+  Sezione(5, Vettore([0, 1])),
+  Sezione(7, Vettore([...Nome('memory'), 2, 0], [...Nome('_start'), 0, 0])),
+];
+const guasti = [
+  {
+    nome: 'un modulo che non si collega',
+    modulo: Modulo(tipoVuoto, Sezione(2, Vettore([...Nome('wasi_snapshot_preview1'), ...Nome('fantasma'), 0, 0]))),
+    testo: 'LinkError',
+    perTutti: false,
+  },
+  {
+    nome: 'un modulo che si ferma con una trappola',
+    // _start: unreachable
+    modulo: Modulo(tipoVuoto, ...memoriaEInizio, Sezione(10, Vettore([3, 0, 0x00, 0x0b]))),
+    testo: 'RuntimeError',
+    perTutti: false,
+  },
+  { nome: 'un modulo che non si compila', modulo: Buffer.from('non è WebAssembly'), testo: 'CompileError', perTutti: true },
+  {
+    nome: 'un browser senza WebAssembly',
+    script: "window.WebAssembly = undefined;\nwindow.codicicorsiModulo = '';\n",
+    testo: 'non esegue WebAssembly',
+    perTutti: true,
+  },
+];
+
+// Una copia della pagina in LAVORO/nome; con raccogli, un primo script raccoglie gli
+// errori che la pagina lascia sfuggire, dove il motore non li dà a chi lo guida (WebKit).
+function CopiaDellaPagina(nome, { modulo, script, raccogli }) {
+  const copia = join(lavoro, nome);
+  cpSync(pagina, copia, { recursive: true });
+  if (modulo) writeFileSync(join(copia, 'modulo.js'), `window.codicicorsiModulo = '${modulo.toString('base64')}';\n`);
+  if (script) writeFileSync(join(copia, 'modulo.js'), script);
+  if (raccogli) {
+    writeFileSync(
+      join(copia, 'raccogli-errori.js'),
+      "window.erroriPagina = [];\nwindow.addEventListener('error', (e) => window.erroriPagina.push(String(e.message)));\n" +
+        "window.addEventListener('unhandledrejection', (e) => window.erroriPagina.push(String(e.reason)));\n"
+    );
+    const indice = join(copia, 'index.html');
+    writeFileSync(
+      indice,
+      readFileSync(indice, 'utf8').replace('<script src="modulo.js">', '<script src="raccogli-errori.js"></script>\n$&')
+    );
+  }
+  return copia;
+}
+for (const guasto of guasti) guasto.cartella = CopiaDellaPagina(`guasto-${guasti.indexOf(guasto)}`, { ...guasto, raccogli: true });
+const paginaRaccolta = CopiaDellaPagina('pagina-con-raccolta', { raccogli: true });
+
+// --- La pagina servita da 127.0.0.1, come da un server statico qualunque ---
+//
+// Ogni richiesta che la pagina fa deve avere una risposta: anche quella di un'icona.
 const tipi = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.txt': 'text/plain' };
+const senzaRisposta = [];
+let servita = pagina;
 const server = createServer((richiesta, risposta) => {
   const nome = new URL(richiesta.url, 'http://127.0.0.1').pathname.replace(/\/$/, '/index.html');
   try {
-    const contenuto = readFileSync(join(pagina, nome.replace(/\.\.+/g, '')));
+    const contenuto = readFileSync(join(servita, nome.replace(/\.\.+/g, '')));
     risposta.writeHead(200, { 'Content-Type': tipi[extname(nome)] ?? 'application/octet-stream' });
     risposta.end(contenuto);
   } catch {
+    senzaRisposta.push(nome);
     risposta.writeHead(404).end();
   }
 });
 await new Promise((pronto) => server.listen(0, '127.0.0.1', pronto));
-const origini = [
-  ['file://', pathToFileURL(join(pagina, 'index.html')).href],
-  ['http://127.0.0.1', `http://127.0.0.1:${server.address().port}/`],
-];
+const indirizzoServer = `http://127.0.0.1:${server.address().port}/`;
 
 // --- Un motore, dietro le stesse poche azioni ---
 
@@ -147,54 +296,96 @@ async function Puppeteer(browser, executablePath) {
   const args = browser === 'chrome' ? [...programmaChromium, ...(comeRoot ? ['--no-sandbox'] : [])] : [];
   const motore = await puppeteer.launch({ browser, executablePath, headless: true, args });
   const scheda = await motore.newPage();
-  const errori = [];
+  let errori = [];
   scheda.on('pageerror', (e) => errori.push(e.message));
+  const Tasti = async (id, tasto) => {
+    await scheda.focus(`#${id}`);
+    await scheda.keyboard.down('Control');
+    await scheda.keyboard.press(tasto);
+    await scheda.keyboard.up('Control');
+  };
   return {
+    raccoglie: false,
     apri: (indirizzo) => scheda.goto(indirizzo),
     valuta: (codice) => scheda.evaluate(codice),
-    async batti(tasti) {
+    esegui: (script) => scheda.evaluate(script),
+    async batti(tasti, invio) {
       for (const parte of tasti.split(/(\x08)/)) {
         if (parte === '\x08') await scheda.keyboard.press('Backspace');
         else if (parte !== '') await scheda.type('#riga', parte);
       }
-      await scheda.keyboard.press('Enter');
+      if (invio) await scheda.keyboard.press('Enter');
     },
     clic: (id) => scheda.click(`#${id}`),
+    copia: (id) => Tasti(id, 'KeyC'),
+    incolla: (id) => Tasti(id, 'KeyV'),
     async carica(file) {
       const scelta = await scheda.$('#catalogo');
       await scelta.uploadFile(file);
     },
     fotografa: (file) => scheda.screenshot({ path: file, fullPage: true }),
-    errori: () => errori,
+    errori() {
+      const visti = errori;
+      errori = [];
+      return visti;
+    },
     chiudi: () => motore.close(),
   };
 }
 
+// WebKitWebDriver non dà gli errori della pagina: li raccoglie lo script che le copie
+// della pagina hanno per primo (CopiaDellaPagina), e si leggono prima di lasciarla.
 async function WebKit() {
   const porta = 4444 + Math.floor(Math.random() * 1000);
   const guida = spawn(Trova('WebKitWebDriver'), [`--port=${porta}`], { stdio: 'ignore' });
-  await new Promise((pronto) => setTimeout(pronto, 1000));
   const minibrowser = Trova('MiniBrowser', '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
     '/usr/lib/aarch64-linux-gnu/webkit2gtk-4.1/MiniBrowser');
-  const motore = await new Builder()
-    .usingServer(`http://127.0.0.1:${porta}`)
-    .withCapabilities({
-      browserName: 'MiniBrowser',
-      'webkitgtk:browserOptions': { binary: minibrowser, args: ['--automation'] },
-    })
-    .build();
+  const capacità = {
+    browserName: 'MiniBrowser',
+    'webkitgtk:browserOptions': { binary: minibrowser, args: ['--automation'] },
+  };
+  // Il guidatore risponde quando è pronto: si riprova finché non lo è.
+  let motore = null;
+  for (let tentativo = 0; motore === null; ++tentativo) {
+    try {
+      motore = await new Builder().usingServer(`http://127.0.0.1:${porta}`).withCapabilities(capacità).build();
+    } catch (e) {
+      if (tentativo === 100 || guida.exitCode !== null) throw e;
+      await new Promise((dopo) => setTimeout(dopo, 100));
+    }
+  }
+  let errori = [];
+  const Raccogli = async () => {
+    const visti = await motore.executeScript('return window.erroriPagina || []').catch(() => []);
+    errori.push(...visti);
+  };
+  const Tasti = async (id, tasto) => (await motore.findElement(By.id(id))).sendKeys(Key.chord(Key.CONTROL, tasto));
   return {
-    apri: (indirizzo) => motore.get(indirizzo),
+    raccoglie: true,
+    async apri(indirizzo) {
+      await Raccogli();
+      await motore.get(indirizzo);
+    },
     valuta: (codice) => motore.executeAsyncScript(`const fine = arguments[arguments.length - 1];
       Promise.resolve().then(() => (${codice})).then(fine, (e) => fine('errore: ' + e));`),
-    async batti(tasti) {
+    esegui: (script) => motore.executeScript(script),
+    async batti(tasti, invio) {
       const riga = await motore.findElement(By.id('riga'));
-      await riga.sendKeys(tasti.replaceAll('\b', Key.BACK_SPACE), Key.ENTER);
+      const tutti = [tasti.replaceAll('\b', Key.BACK_SPACE), ...(invio ? [Key.ENTER] : [])].filter((t) => t !== '');
+      if (tutti.length > 0) await riga.sendKeys(...tutti);
     },
     clic: async (id) => (await motore.findElement(By.id(id))).click(),
+    copia: (id) => Tasti(id, 'c'),
+    incolla: (id) => Tasti(id, 'v'),
     carica: async (file) => (await motore.findElement(By.id('catalogo'))).sendKeys(file),
     fotografa: async (file) => writeFileSync(file, Buffer.from(await motore.takeScreenshot(), 'base64')),
-    errori: () => [],
+    async errori() {
+      await Raccogli();
+      await motore.executeScript('window.erroriPagina = []').catch(() => {});
+      const visti = errori;
+      errori = [];
+      return visti;
+    },
     async chiudi() {
       await motore.quit();
       guida.kill();
@@ -210,7 +401,7 @@ const avvii = {
 
 // --- I casi ---
 
-async function Attendi(motore, condizione, cosa, millisecondi = 10000) {
+async function Attendi(motore, condizione, cosa, millisecondi = 20000) {
   const fine = Date.now() + millisecondi;
   for (;;) {
     if (await motore.valuta(condizione)) return;
@@ -219,89 +410,254 @@ async function Attendi(motore, condizione, cosa, millisecondi = 10000) {
   }
 }
 
-const Schermo = (motore) => motore.valuta("document.getElementById('schermo').textContent");
+const Testo = (motore, id) => motore.valuta(`document.getElementById('${id}').textContent`);
+const Proprietà = (motore, id, nome) => motore.valuta(`document.getElementById('${id}').${nome}`);
+
+// Lunghezza, e un'impronta FNV-1a a 32 bit, dei byte dati: in Node e nella pagina.
+const impronta = `(byte) => { let h = 0x811c9dc5; for (let i = 0; i < byte.length; ++i) h = Math.imul(h ^ byte[i], 0x01000193) >>> 0; return byte.length + ':' + h; }`;
+const Impronta = eval(impronta);
+
+// I codici di codici.txt, dal collegamento che li salva.
+async function Salvati(motore, id, attesi) {
+  const salvati = await motore.valuta(`fetch(document.getElementById('${id}').href)
+    .then((r) => r.arrayBuffer()).then((b) => (${impronta})(new Uint8Array(b)))`);
+  if (salvati !== Impronta(attesi))
+    throw new Error(`codici.txt: ${salvati} invece di ${Impronta(attesi)} (byte:impronta)`);
+}
+
+// Un'area di testo della prova, fuori dalla pagina: ciò che vi si incolla con Ctrl-V
+// è ciò che gli appunti hanno; Ctrl-C su di lei mette negli appunti esattamente il
+// testo dato, come fa un foglio di calcolo.
+async function AreaDellaProva(motore, daCopiare) {
+  await motore.valuta(`(() => {
+    document.getElementById('area-della-prova')?.remove();
+    const area = document.createElement('textarea');
+    area.id = 'area-della-prova';
+    area.value = 'celle';
+    document.body.append(area);
+    area.addEventListener('copy', (evento) => {
+      evento.clipboardData.setData('text/plain', ${JSON.stringify(daCopiare ?? '')});
+      evento.preventDefault();
+    });
+    area.select();
+    return true;
+  })()`);
+}
+
+async function Appunti(motore) {
+  await AreaDellaProva(motore, null);
+  await motore.valuta("(document.getElementById('area-della-prova').value = '', true)");
+  await motore.incolla('area-della-prova');
+  await Attendi(motore, "document.getElementById('area-della-prova').value !== ''", 'gli appunti incollati');
+  return motore.valuta("document.getElementById('area-della-prova').value");
+}
+
+// Il pulsante, poi gli appunti, quando la pagina dice che li ha scritti.
+async function CopiaICodici(motore, pulsante, stato, attesi) {
+  await motore.clic(pulsante);
+  await Attendi(motore, `document.getElementById('${stato}').textContent.includes('copiati')`, 'i codici copiati');
+  const incollati = await Appunti(motore);
+  await motore.valuta("(document.getElementById('area-della-prova').remove(), true)");
+  if (incollati !== attesi) throw new Error(`gli appunti: ${JSON.stringify(incollati)}`);
+}
 
 async function Dialogo(motore, dialogo) {
   await motore.clic('ricomincia');
   let atteso = '';
   await Attendi(motore, `document.getElementById('schermo').textContent === ${JSON.stringify(primaDescrizione)}`,
     'la prima domanda');
-  for (const [tasti, poi] of dialogo.passi) {
+  for (const [tasti, come, poi] of dialogo.passi) {
     atteso += poi;
-    await motore.batti(tasti);
+    await motore.batti(tasti, come === 'Invio');
+    if (come === 'Fine') await motore.clic('fine-ingresso');
     try {
       await Attendi(motore, `document.getElementById('schermo').textContent === ${JSON.stringify(atteso)}`,
         JSON.stringify(atteso));
     } catch (e) {
-      throw new Error(`dopo ${JSON.stringify(tasti)}: ${e.message}, sullo schermo ${JSON.stringify(await Schermo(motore))}`);
+      throw new Error(`dopo ${JSON.stringify(tasti)}: ${e.message}, sullo schermo ${JSON.stringify(await Testo(motore, 'schermo'))}`);
     }
   }
-  const stato = await motore.valuta("document.getElementById('stato-dialogo').textContent");
+  await Attendi(motore, "document.getElementById('stato-dialogo').textContent.includes('finito')", 'la fine');
+  const stato = await Testo(motore, 'stato-dialogo');
   if (!stato.includes('stato 0')) throw new Error(`stato: ${stato}`);
+  for (const id of ['riga', 'invia', 'fine-ingresso'])
+    if (!(await Proprietà(motore, id, 'disabled'))) throw new Error(`#${id} resta attivo dopo la fine`);
+  if ((await Proprietà(motore, 'riga', 'value')) !== '') throw new Error('la riga non è stata mandata');
+  const errori = await Testo(motore, 'errori-dialogo');
+  if (errori !== '') throw new Error(`errori: ${errori}`);
+  await Salvati(motore, 'salva-dialogo', Buffer.from(dialogo.codici));
+  await CopiaICodici(motore, 'copia-dialogo', 'stato-dialogo', dialogo.codici);
 }
 
-// Lunghezza, e un'impronta FNV-1a a 32 bit, dei byte dati: in Node e nella pagina.
-const impronta = `(byte) => { let h = 0x811c9dc5; for (let i = 0; i < byte.length; ++i) h = Math.imul(h ^ byte[i], 0x01000193) >>> 0; return byte.length + ':' + h; }`;
-const Impronta = eval(impronta);
+// Attende la fine di un catalogo e ne controlla lo stato, gli errori, il numero dei
+// codici, i primi sullo schermo e quelli salvati.
+async function Risultato(motore, nome, { stato, errori, codici }) {
+  await Attendi(motore, "document.getElementById('stato-file').textContent.includes('finito')",
+    'la fine del programma', 120000);
+  const detto = await Testo(motore, 'stato-file');
+  const righe = codici.reduce((n, c) => n + (c === 10 ? 1 : 0), 0);
+  if (!detto.startsWith(`${nome}: `) || !detto.includes(`stato ${stato}`) || !detto.includes(`${righe} codici`))
+    throw new Error(`stato: ${detto}`);
+  const detti = await Testo(motore, 'errori-file');
+  if (detti !== errori) throw new Error(`standard error: ${JSON.stringify(detti)}`);
+  if (!(await Proprietà(motore, 'avanzamento', 'hidden'))) throw new Error("l'avanzamento resta visibile");
+  let primi = 0;
+  for (let n = 0; n < 1000 && primi < codici.length; ++n) primi = codici.indexOf(10, primi) + 1 || codici.length;
+  const sulloSchermo = await Testo(motore, 'codici');
+  if (sulloSchermo !== codici.subarray(0, primi).toString())
+    throw new Error(`sullo schermo: ${JSON.stringify(sulloSchermo.slice(0, 200))}`);
+  await Salvati(motore, 'salva', codici);
+}
 
 async function Catalogo(motore, catalogo) {
   await motore.valuta("(document.getElementById('stato-file').textContent = '', true)");
   await motore.carica(catalogo.file);
-  await Attendi(motore, "document.getElementById('stato-file').textContent.includes('finito')",
-    'la fine del programma', 120000);
-  const stato = await motore.valuta("document.getElementById('stato-file').textContent");
-  if (!stato.includes(`stato ${catalogo.stato}`)) throw new Error(`stato: ${stato}`);
-  const errori = await motore.valuta("document.getElementById('errori-file').textContent");
-  if (errori !== catalogo.errori) throw new Error(`standard error: ${JSON.stringify(errori)}`);
-  // I codici di codici.txt, dal collegamento che li salva.
-  const salvati = await motore.valuta(`fetch(document.getElementById('salva').href)
-    .then((r) => r.arrayBuffer()).then((b) => (${impronta})(new Uint8Array(b)))`);
-  if (salvati !== Impronta(catalogo.codici))
-    throw new Error(`codici.txt: ${salvati} invece di ${Impronta(catalogo.codici)} (byte:impronta)`);
+  await Risultato(motore, catalogo.file.split('/').pop(), catalogo);
 }
 
-let falliti = 0;
+// Il file scelto, poi cambiato o tolto, e letto di nuovo: la scelta di prima, che
+// l'evento change fa rileggere alla pagina.
+async function DopoLaScelta(motore, caso) {
+  // Un nome per caso: lo stesso file scelto di nuovo non è un cambiamento, e il
+  // browser non darebbe l'evento change.
+  const nome = `scelto-${dopoLaScelta.indexOf(caso)}.txt`;
+  const file = join(lavoro, nome);
+  writeFileSync(file, primaDopo);
+  await motore.valuta("(document.getElementById('stato-file').textContent = '', true)");
+  await motore.carica(file);
+  await Risultato(motore, nome, { stato: 0, errori: '', codici: Buffer.from('Fis2Bia\n') });
+  caso.cambia(file);
+  await motore.valuta(`(document.getElementById('stato-file').textContent = '',
+    document.getElementById('catalogo').dispatchEvent(new Event('change')), true)`);
+  await Attendi(motore, "document.getElementById('stato-file').textContent.includes('finito')", 'la fine');
+  const errori = await Testo(motore, 'errori-file');
+  const codici = errori === '' ? await motore.valuta(`fetch(document.getElementById('salva').href).then((r) => r.text())`) : '';
+  if (!caso.esiti.includes(errori === '' ? codici : errori))
+    throw new Error(`standard error ${JSON.stringify(errori)}, codici ${JSON.stringify(codici)}`);
+}
+
+async function Incolla(motore, caso) {
+  await motore.valuta("(document.getElementById('stato-file').textContent = '', true)");
+  await AreaDellaProva(motore, caso.testo);
+  await motore.copia('area-della-prova');
+  await motore.incolla('incolla');
+  await Risultato(motore, 'Le celle incollate', { stato: 0, errori: '', codici: Buffer.from(caso.codici) });
+  if ((await Proprietà(motore, 'incolla', 'value')) !== '') throw new Error("le celle restano nell'area");
+  await CopiaICodici(motore, 'copia', 'stato-file', caso.codici);
+}
+
+// Un catalogo grande, e prima che finisca uno piccolo: alla fine la pagina ha soltanto
+// i risultati del piccolo. Dell'esecuzione superata non deve arrivare più nulla: la
+// si attende per il doppio del tempo che il catalogo grande ha appena preso da solo in
+// questo motore (un motore lento può solo nasconderne l'errore, mai inventarlo).
+async function DueCataloghi(motore, millisecondiDelGrande) {
+  const piccolo = cataloghi[1];
+  await motore.valuta("(document.getElementById('stato-file').textContent = '', true)");
+  await motore.carica(grande);
+  await Attendi(motore, "document.getElementById('avanzamento').value > 0", 'il catalogo grande in lettura');
+  await motore.carica(piccolo.file);
+  await Risultato(motore, 'segno-utf8.txt', piccolo);
+  const fine = Date.now() + 2 * millisecondiDelGrande;
+  while (Date.now() < fine) {
+    await new Promise((dopo) => setTimeout(dopo, 100));
+    const detto = await Testo(motore, 'stato-file');
+    if (!detto.startsWith('segno-utf8.txt: ')) throw new Error(`dopo il piccolo: ${detto}`);
+  }
+  await Risultato(motore, 'segno-utf8.txt', piccolo);
+}
+
+async function Guasto(motore, guasto) {
+  await motore.apri(pathToFileURL(join(guasto.cartella, 'index.html')).href);
+  await Attendi(motore, "!document.getElementById('errori-dialogo').hidden", "l'errore nel dialogo");
+  const errore = await Testo(motore, 'errori-dialogo');
+  if (!errore.includes(guasto.testo)) throw new Error(`l'errore del dialogo: ${errore}`);
+  if ((await Testo(motore, 'stato-dialogo')).includes('attende')) throw new Error('il dialogo dice che attende');
+  for (const id of ['riga', 'invia', 'fine-ingresso'])
+    if (!(await Proprietà(motore, id, 'disabled'))) throw new Error(`#${id} resta attivo`);
+  if (guasto.perTutti) {
+    // Il modulo stesso non va: anche il catalogo lo dice subito, e non si sceglie.
+    await Attendi(motore, "!document.getElementById('errori-file').hidden", "l'errore nel catalogo");
+    for (const id of ['catalogo', 'incolla', 'ricomincia'])
+      if (!(await Proprietà(motore, id, 'disabled'))) throw new Error(`#${id} resta attivo`);
+  } else {
+    await motore.carica(cataloghi[1].file);
+    await Attendi(motore, "!document.getElementById('errori-file').hidden", "l'errore nel catalogo");
+  }
+  if (!(await Testo(motore, 'errori-file')).includes(guasto.testo))
+    throw new Error(`l'errore del catalogo: ${await Testo(motore, 'errori-file')}`);
+  if (!(await Proprietà(motore, 'avanzamento', 'hidden'))) throw new Error("l'avanzamento resta visibile");
+}
+
+// axe-core con le regole di WCAG 2.2 AA e le buone pratiche: nessuna violazione.
+const axe = readFileSync(join(qui, 'node_modules/axe-core/axe.min.js'), 'utf8');
+async function Accessibile(motore) {
+  await motore.esegui(axe);
+  const violazioni = await motore.valuta(`axe.run(document, { runOnly: { type: 'tag',
+      values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'] } })
+    .then((r) => JSON.stringify(r.violations.map((v) => v.id + ' (' + v.nodes.map((n) => n.target.join(' ')).join(', ') + ')')))`);
+  if (violazioni !== '[]') throw new Error(`axe: ${violazioni}`);
+}
+
+async function Caso(descrizione, esegui) {
+  const inizio = Date.now();
+  try {
+    await esegui();
+    console.log(`${descrizione}: ok (${Date.now() - inizio} ms)`);
+  } catch (e) {
+    Fallito(`${descrizione}: ${e.message}`);
+  }
+  return Date.now() - inizio;
+}
+
 for (const nome of motori) {
   let motore;
   try {
     motore = await avvii[nome]();
   } catch (e) {
-    console.log(`${nome}: non parte: ${e.message}`);
-    ++falliti;
+    Fallito(`${nome}: non parte: ${e.message}`);
     continue;
   }
+  const cartella = motore.raccoglie ? paginaRaccolta : pagina;
+  servita = cartella;
+  const origini = [
+    ['file://', pathToFileURL(join(cartella, 'index.html')).href],
+    ['http://127.0.0.1', indirizzoServer],
+  ];
   for (const [origine, indirizzo] of origini) {
+    const Qui = (caso) => `${nome}, da ${origine}, ${caso}`;
     try {
       await motore.apri(indirizzo);
       await Attendi(motore, "document.getElementById('schermo').textContent.length > 0", 'la pagina');
     } catch (e) {
-      console.log(`${nome}, da ${origine}: la pagina non si apre: ${e.message}`);
-      ++falliti;
+      Fallito(`${Qui('la pagina')} non si apre: ${e.message}`);
       continue;
     }
-    const casi = [
-      ...dialoghi.map((d) => [d.nome, () => Dialogo(motore, d)]),
-      ...cataloghi.map((c) => [c.nome, () => Catalogo(motore, c)]),
-    ];
-    for (const [caso, esegui] of casi) {
-      const inizio = Date.now();
-      try {
-        await esegui();
-        console.log(`${nome}, da ${origine}, ${caso}: ok (${Date.now() - inizio} ms)`);
-      } catch (e) {
-        console.log(`${nome}, da ${origine}, ${caso}: ${e.message}`);
-        ++falliti;
-      }
+    await Caso(Qui("axe all'apertura"), () => Accessibile(motore));
+    for (const dialogo of dialoghi) await Caso(Qui(dialogo.nome), () => Dialogo(motore, dialogo));
+    let millisecondiDelGrande = 0;
+    for (const catalogo of cataloghi) {
+      const tempo = await Caso(Qui(catalogo.nome), () => Catalogo(motore, catalogo));
+      if (catalogo.file === grande) millisecondiDelGrande = tempo;
     }
-    if (motore.errori().length > 0) {
-      console.log(`${nome}, da ${origine}: errori nella pagina: ${motore.errori().join('; ')}`);
-      ++falliti;
-    }
+    await Caso(Qui('un catalogo grande, poi subito uno piccolo'), () => DueCataloghi(motore, millisecondiDelGrande));
+    for (const caso of dopoLaScelta) await Caso(Qui(caso.nome), () => DopoLaScelta(motore, caso));
+    for (const caso of incollati) await Caso(Qui(caso.nome), () => Incolla(motore, caso));
+    await Caso(Qui('axe dopo una sessione'), () => Accessibile(motore));
+    const errori = await motore.errori();
+    if (errori.length > 0) Fallito(`${Qui('errori nella pagina')}: ${errori.join('; ')}`);
   }
   // Ciò che una persona vede alla fine: da guardare, non confrontato.
   await Dialogo(motore, dialoghi[0]).catch(() => {});
   await motore.fotografa(join(lavoro, `${nome}.png`)).catch((e) => console.log(`${nome}: schermata: ${e.message}`));
+  for (const guasto of guasti) {
+    await Caso(`${nome}, ${guasto.nome}`, () => Guasto(motore, guasto));
+    if (guasto === guasti[0]) await Caso(`${nome}, axe dopo un errore`, () => Accessibile(motore));
+    const errori = await motore.errori();
+    if (errori.length > 0) Fallito(`${nome}, ${guasto.nome}: errori nella pagina: ${errori.join('; ')}`);
+  }
+  await motore.fotografa(join(lavoro, `${nome}-guasto.png`)).catch(() => {});
   await motore.chiudi();
 }
 server.close();
+if (senzaRisposta.length > 0) Fallito(`richieste senza risposta dal server: ${senzaRisposta.join(', ')}`);
 process.exit(falliti === 0 ? 0 : 1);

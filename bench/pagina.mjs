@@ -1,17 +1,21 @@
-// Misura la pagina web in Chromium e codicicorsi.wasm sotto node:wasi contro il
-// programma nativo, sugli stessi cataloghi, e dice se gli obiettivi sono raggiunti:
-// la pagina entro 2 volte il tempo del programma nativo a un milione di corsi, con
-// la memoria del modulo non oltre 1,5 volte il picco residente del nativo.
+// Misura la pagina web in Chromium, Firefox e WebKit e codicicorsi.wasm sotto node:wasi
+// contro il programma nativo, sugli stessi cataloghi, e dice se gli obiettivi sono
+// raggiunti: la pagina entro 2 volte il tempo del programma nativo a un milione di
+// corsi in ogni motore, con la memoria del programma non oltre 1,5 volte il picco
+// residente del nativo.
 //
-//   node bench/pagina.mjs [CORSI...]      (predefiniti: 100000 1000000)
+//   xvfb-run -a node bench/pagina.mjs [CORSI...]      (predefiniti: 100000 1000000)
 //
-// Dopo cmake --preset wasi e cmake --build --preset wasi, e npm ci in tests/web. Il
-// tempo della pagina va dalla scelta del file a quando codici.txt si può salvare,
-// misurato nella pagina; quello del nativo e di node:wasi è il tempo reale di
-// un'esecuzione, con l'ingresso da file e l'uscita su /dev/null. Ogni tempo è la
-// mediana di RIPETIZIONI esecuzioni (predefinito 5). La memoria del modulo è la sua
-// memoria lineare alla fine, che sotto node:wasi e nella pagina è la stessa: lo
-// stesso programma fa le stesse allocazioni.
+// Dopo cmake --preset wasi e cmake --build --preset wasi, e npm ci in tests/web;
+// MOTORI (predefinito "chromium firefox webkit") sceglie i motori. Il tempo della
+// pagina va dall'evento change della scelta del file a quando la pagina dice quanti
+// codici ci sono, misurato nella pagina da file://, con il modulo già compilato
+// all'apertura; subito dopo ogni esecuzione della pagina, una del nativo: il tempo
+// reale, con l'ingresso da file e l'uscita su /dev/null. Ogni tempo è la mediana di
+// RIPETIZIONI esecuzioni (predefinito 5). La memoria del programma nella pagina è la
+// sua memoria lineare alla fine, come la dice la pagina, che dice anche dove è andato
+// il tempo nel worker; sotto node:wasi si misura anche il modulo non passato da
+// Asyncify.
 import { execFileSync } from 'node:child_process';
 import { closeSync, mkdtempSync, openSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -19,6 +23,7 @@ import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import process from 'node:process';
 import { Importazioni } from '../tests/wasi-importazioni.mjs';
+import { AvviaMotore } from '../tests/web/motori.mjs';
 
 // node:wasi, appena caricato, avvisa che è sperimentale: lo si carica dopo aver tolto
 // chi stampa gli avvisi, perché l'avviso non è della misura.
@@ -26,40 +31,30 @@ process.removeAllListeners('warning');
 const { WASI } = await import('node:wasi');
 
 const radice = resolve(new URL('..', import.meta.url).pathname);
-const { default: puppeteer } = await import(
-  pathToFileURL(join(radice, 'tests/web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js')).href
-);
 const nativo = process.env.CODICICORSI ?? join(radice, 'build/codicicorsi');
 const modulo = join(radice, 'build-wasi/codicicorsi.wasm');
 const pagina = pathToFileURL(join(radice, 'build-wasi/pagina/index.html')).href;
 const ripetizioni = Number(process.env.RIPETIZIONI ?? 5);
+const motori = (process.env.MOTORI ?? 'chromium firefox webkit').split(/\s+/).filter(Boolean);
 const corsi = process.argv.length > 2 ? process.argv.slice(2).map(Number) : [100000, 1000000];
 const lavoro = mkdtempSync(join(tmpdir(), 'codicicorsi-pagina-'));
 
 const Mediana = (valori) => [...valori].sort((a, b) => a - b)[Math.floor(valori.length / 2)];
+const MiB = (byte) => byte / (1 << 20);
 
-// Il tempo reale in secondi e il picco residente in MiB, da /usr/bin/time.
-// Come in bench/misura, dopo un'esecuzione che non conta: su una macchina virtuale
-// la memoria rimasta libera torna all'ospite, e riprenderla costa.
-function MisuraNativo(catalogo) {
-  const tempi = [];
-  let picco = 0;
-  execFileSync('sh', ['-c', `'${nativo}' < '${catalogo}' > /dev/null`]);
-  for (let i = 0; i < ripetizioni; ++i) {
-    const risultato = execFileSync(
-      'sh',
-      ['-c', `/usr/bin/time -f '%e %M' '${nativo}' < '${catalogo}' > /dev/null 2> '${lavoro}/tempo'; cat '${lavoro}/tempo'`],
-      { encoding: 'utf8' }
-    );
-    const [secondi, kib] = risultato.trim().split(/\s+/).map(Number);
-    tempi.push(secondi);
-    picco = Math.max(picco, kib / 1024);
-  }
-  return { secondi: Mediana(tempi), picco };
+// Il tempo reale in secondi e il picco residente in MiB di un'esecuzione, da /usr/bin/time.
+function Nativo(catalogo) {
+  const risultato = execFileSync(
+    'sh',
+    ['-c', `/usr/bin/time -f '%e %M' '${nativo}' < '${catalogo}' > /dev/null 2> '${lavoro}/tempo'; cat '${lavoro}/tempo'`],
+    { encoding: 'utf8' }
+  );
+  const [secondi, kib] = risultato.trim().split(/\s+/).map(Number);
+  return { secondi, picco: kib / 1024 };
 }
 
 // Sotto node:wasi, nello stesso processo: il tempo di _start e la memoria alla fine.
-async function MisuraWasi(catalogo) {
+async function Wasi(catalogo) {
   const compilato = await WebAssembly.compile(readFileSync(modulo));
   const tempi = [];
   let memoria = 0;
@@ -71,62 +66,87 @@ async function MisuraWasi(catalogo) {
     const inizio = performance.now();
     wasi.start(istanza);
     tempi.push((performance.now() - inizio) / 1000);
-    memoria = istanza.exports.memory.buffer.byteLength / (1 << 20);
+    memoria = MiB(istanza.exports.memory.buffer.byteLength);
     closeSync(ingresso); // l'uscita la chiude il programma, alla fine
   }
   return { secondi: Mediana(tempi), memoria };
 }
 
-async function MisuraPagina(scheda, catalogo) {
-  const tempi = [];
-  for (let i = 0; i < ripetizioni; ++i) {
-    await scheda.goto(pagina);
-    await scheda.evaluate(() => {
-      const stato = document.getElementById('stato-file');
-      document.getElementById('catalogo').addEventListener('change', () => (window.inizioMisura = performance.now()));
-      new MutationObserver(() => {
-        if (document.getElementById('salva').hasAttribute('href')) window.fineMisura = performance.now();
-      }).observe(document.getElementById('salva'), { attributes: true });
-      stato.textContent = '';
-    });
-    await (await scheda.$('#catalogo')).uploadFile(catalogo);
-    await scheda.waitForFunction(() => window.fineMisura !== undefined, { timeout: 300000, polling: 100 });
-    tempi.push((await scheda.evaluate(() => window.fineMisura - window.inizioMisura)) / 1000);
+// Un catalogo nella pagina: i secondi dall'evento change al numero dei codici, la
+// memoria del programma alla fine e i tempi che il worker dice (web/wasi.js).
+async function Pagina(motore, catalogo) {
+  await motore.apri(pagina);
+  await motore.valuta(`(() => {
+    const stato = document.getElementById('stato-file');
+    window.misura = {};
+    document.getElementById('catalogo').addEventListener('change', () => (window.misura.inizio = performance.now()));
+    new MutationObserver(() => {
+      if (stato.textContent.includes(' codici')) window.misura.fine ??= performance.now();
+    }).observe(stato, { childList: true, characterData: true, subtree: true });
+    return true;
+  })()`);
+  await motore.carica(catalogo);
+  for (;;) {
+    const misura = await motore.valuta(`JSON.stringify({ ...window.misura,
+      worker: JSON.parse(document.getElementById('stato-file').dataset.misura ?? 'null') })`);
+    const { inizio, fine, worker } = JSON.parse(misura);
+    if (fine !== undefined && worker !== null) {
+      const totale = fine - inizio;
+      const { memoria, ...tempi } = worker;
+      tempi.resto = totale - Object.values(tempi).reduce((a, b) => a + b, 0);
+      return { secondi: totale / 1000, memoria: MiB(memoria), tempi };
+    }
+    await new Promise((dopo) => setTimeout(dopo, 20));
   }
-  return { secondi: Mediana(tempi) };
 }
 
-const comeRoot = process.getuid?.() === 0;
-const chromium = execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], {
-  encoding: 'utf8',
-}).trim();
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--disable-quic', ...(comeRoot ? ['--no-sandbox'] : [])],
-});
-const scheda = await browser.newPage();
-console.log(`${ripetizioni} esecuzioni per misura, mediana; Chromium ${await browser.version()}, Node ${process.version}`);
-console.log('corsi      nativo s  MiB    node:wasi s  ×      pagina s  ×      memoria del modulo MiB  ×');
 let obiettivi = true;
-for (const n of corsi) {
-  const catalogo = join(lavoro, `catalogo-${n}`);
-  execFileSync('sh', ['-c', `awk -v n=${n} -f '${join(radice, 'bench/catalogo.awk')}' > '${catalogo}'`]);
-  const a = MisuraNativo(catalogo);
-  const w = await MisuraWasi(catalogo);
-  const p = await MisuraPagina(scheda, catalogo);
-  const tempo = p.secondi / a.secondi;
-  const memoria = w.memoria / a.picco;
-  console.log(
-    `${String(n).padEnd(10)} ${a.secondi.toFixed(2).padStart(8)}  ${a.picco.toFixed(0).padStart(4)}` +
-      `   ${w.secondi.toFixed(2).padStart(9)}  ${(w.secondi / a.secondi).toFixed(2)}` +
-      `   ${p.secondi.toFixed(2).padStart(7)}  ${tempo.toFixed(2)}` +
-      `   ${w.memoria.toFixed(0).padStart(20)}  ${memoria.toFixed(2)}`
-  );
-  if (n === 1000000) obiettivi = tempo <= 2 && memoria <= 1.5;
+const righe = [];
+for (const nome of motori) {
+  const motore = await AvviaMotore(nome);
+  console.log(`${nome}: ${await motore.versione()}`);
+  for (const n of corsi) {
+    const catalogo = join(lavoro, `catalogo-${n}`);
+    execFileSync('sh', ['-c', `awk -v n=${n} -f '${join(radice, 'bench/catalogo.awk')}' > '${catalogo}'`]);
+    // Una prima coppia che non conta: su una macchina virtuale la memoria rimasta
+    // libera torna all'ospite, e riprenderla costa.
+    await Pagina(motore, catalogo);
+    Nativo(catalogo);
+    const pagine = [];
+    const nativi = [];
+    for (let i = 0; i < ripetizioni; ++i) {
+      pagine.push(await Pagina(motore, catalogo));
+      nativi.push(Nativo(catalogo));
+    }
+    const a = { secondi: Mediana(nativi.map((r) => r.secondi)), picco: Math.max(...nativi.map((r) => r.picco)) };
+    const p = { secondi: Mediana(pagine.map((r) => r.secondi)), memoria: pagine[0].memoria };
+    p.tempi = Object.fromEntries(Object.keys(pagine[0].tempi).map((k) => [k, Mediana(pagine.map((r) => r.tempi[k]))]));
+    const tempo = p.secondi / a.secondi;
+    const memoria = p.memoria / a.picco;
+    righe.push([nome, n, a, p, tempo, memoria]);
+    if (n === 1000000) obiettivi &&= tempo <= 2 && memoria <= 1.5;
+  }
+  await motore.chiudi();
 }
-await browser.close();
+
+console.log(`\n${ripetizioni} esecuzioni per misura, mediana; Node ${process.version}`);
+console.log('motore     corsi      nativo s  MiB    pagina s  ×      memoria del programma MiB  ×');
+for (const [nome, n, a, p, tempo, memoria] of righe)
+  console.log(
+    `${nome.padEnd(10)} ${String(n).padEnd(10)} ${a.secondi.toFixed(2).padStart(8)}  ${a.picco.toFixed(0).padStart(4)}` +
+      `   ${p.secondi.toFixed(2).padStart(7)}  ${tempo.toFixed(2)}` +
+      `   ${p.memoria.toFixed(0).padStart(23)}  ${memoria.toFixed(2)}`
+  );
+console.log('\nDove va il tempo della pagina, ms (mediane): il programma nel worker, le sue attese dei dati,');
+console.log('lo standard output, il Blob dei codici, il resto (avvio del worker, messaggi, schermo)');
+for (const [nome, n, , p] of righe)
+  console.log(`${nome.padEnd(10)} ${String(n).padEnd(10)} ` +
+    Object.entries(p.tempi).map(([k, v]) => `${k} ${v.toFixed(0)}`).join(', '));
+console.log('\ncorsi      node:wasi s (senza Asyncify)  memoria MiB');
+for (const n of corsi) {
+  const w = await Wasi(join(lavoro, `catalogo-${n}`));
+  console.log(`${String(n).padEnd(10)} ${w.secondi.toFixed(2).padStart(26)}  ${w.memoria.toFixed(0).padStart(11)}`);
+}
 rmSync(lavoro, { recursive: true, force: true });
 if (corsi.includes(1000000))
   console.log(obiettivi ? 'obiettivi raggiunti' : 'obiettivi NON raggiunti: vedi doc/prestazioni.md');

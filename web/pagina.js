@@ -359,17 +359,18 @@
     avanzamento.value = 0;
     avanzamento.max = ingresso.misura || 1;
 
-    const Finito = async ({ finito: stato, codici, righe, mostrate }) => {
-      const testo = await mostrate.text();
+    const Finito = ({ finito: stato, memoria, tempi, codici, righe, mostrate }) => {
       if (catalogo !== esecuzione) return;
       avanzamento.hidden = true;
-      codiciVisti.textContent = testo;
+      codiciVisti.textContent = mostrate;
       errori += decodificatoreErrori.decode();
       MostraErrori(erroriFile, errori);
       const quanti =
         righe > wasi.MOSTRATE ? `${righe} codici: qui i primi ${wasi.MOSTRATE}, tutti in codici.txt.` : `${righe} codici.`;
       // Lo stato e il numero dei codici in una voce sola, che si annuncia una volta.
       statoFile.textContent = `${nome}: ${Stato(stato)} ${quanti}`;
+      // La memoria del programma e i tempi del worker, per la misura (bench/pagina.mjs).
+      statoFile.dataset.misura = JSON.stringify({ memoria, ...tempi });
       codiciCatalogo.metti(codici, righe);
     };
     esecuzione.esito.then(Finito).catch((errore) => {

@@ -198,19 +198,22 @@ function CodicicorsiWasi() {
   // Alla pagina: { chiede: letti } quando il programma attende byte che non ha (letti:
   // quelli avuti finora); { errori: byte } dallo standard error; nel dialogo
   // { uscita: byte }, lo standard output come arriva. Alla fine { finito: stato,
-  // memoria, codici, righe, mostrate }: i codici sono le righe dello standard output
+  // memoria, tempi, codici, righe, mostrate }: memoria è la misura della memoria del
+  // programma alla fine, in byte; i codici sono le righe dello standard output
   // dopo la prima (che ha tutte le domande e l'intestazione), in un Blob, righe il loro
-  // numero, mostrate un Blob con le prime MOSTRATE. Se il programma non si è potuto
+  // numero, mostrate il testo delle prime MOSTRATE. Se il programma non si è potuto
   // eseguire, { guasto: { nome, messaggio } }.
   const MOSTRATE = 1000;
 
   // Le righe dello standard output dopo la prima: i pezzi restano quelli copiati dalla
-  // memoria del modulo, e il Blob li prende senza copiarli di nuovo.
+  // memoria del modulo, e il Blob li prende senza copiarli di nuovo; delle prime
+  // MOSTRATE righe anche il testo.
   function Codici() {
     const pezzi = [];
-    const mostrate = [];
     let primaRiga = true;
     let righe = 0;
+    let mostrate = '';
+    const decodificatore = new TextDecoder();
     return {
       scrivi(byte) {
         if (primaRiga) {
@@ -222,13 +225,16 @@ function CodicicorsiWasi() {
         if (byte.length === 0) return;
         const pezzo = byte.slice();
         pezzi.push(pezzo);
+        const prima = righe;
+        let fine = 0; // dopo l'ultima delle prime MOSTRATE righe, nel pezzo
         for (let i = 0; i < pezzo.length; ++i) {
           if (pezzo[i] !== 10) continue;
-          if (++righe === MOSTRATE) mostrate.push(pezzo.subarray(0, i + 1));
+          if (++righe <= MOSTRATE) fine = i + 1;
         }
-        if (righe < MOSTRATE) mostrate.push(pezzo);
+        if (prima < MOSTRATE)
+          mostrate += decodificatore.decode(pezzo.subarray(0, righe < MOSTRATE ? pezzo.length : fine), { stream: true });
       },
-      fine: () => ({ codici: new Blob(pezzi, { type: 'text/plain' }), righe, mostrate: new Blob(mostrate) }),
+      fine: () => ({ codici: new Blob(pezzi, { type: 'text/plain' }), righe, mostrate: mostrate + decodificatore.decode() }),
     };
   }
 
@@ -258,14 +264,22 @@ function CodicicorsiWasi() {
 
     async function Avvia({ modulo, dialogo }) {
       const codici = Codici();
+      // Dove va il tempo, in millisecondi, per la misura (bench/pagina.mjs): le attese
+      // dei dati, lo standard output, il Blob dei codici e il programma, che è il resto
+      // dell'esecuzione.
+      const tempi = { programma: 0, attesa: 0, uscita: 0, blob: 0 };
       const canale = {
         terminale: dialogo,
         leggi(massimo) {
           const dati = Prendi(massimo);
           if (dati !== null) return dati;
           ambito.postMessage({ chiede: letti });
+          const inizio = performance.now();
           return new Promise((completa) => {
-            risveglia = () => completa(Prendi(massimo));
+            risveglia = () => {
+              tempi.attesa += performance.now() - inizio;
+              completa(Prendi(massimo));
+            };
           });
         },
         scrivi(descrittore, byte) {
@@ -273,13 +287,20 @@ function CodicicorsiWasi() {
             ambito.postMessage({ errori: byte.slice() });
             return;
           }
+          const inizio = performance.now();
           if (dialogo) ambito.postMessage({ uscita: byte.slice() });
           codici.scrivi(byte);
+          tempi.uscita += performance.now() - inizio;
         },
       };
       try {
+        const inizio = performance.now();
         const { stato, memoria } = await Esegui(modulo, canale);
-        ambito.postMessage({ finito: stato, memoria, ...codici.fine() });
+        const fine = performance.now();
+        tempi.programma = fine - inizio - tempi.attesa - tempi.uscita;
+        const risultati = codici.fine();
+        tempi.blob = performance.now() - fine;
+        ambito.postMessage({ finito: stato, memoria, tempi, ...risultati });
       } catch (e) {
         ambito.postMessage({ guasto: { nome: String(e?.name ?? ''), messaggio: String(e?.message ?? e) } });
       }

@@ -12,15 +12,14 @@
 // nativo, LAVORO una cartella per i cataloghi, le copie della pagina e le schermate
 // di ogni motore; i motori sono chromium, firefox e webkit (tutti, se non se ne nomina
 // nessuno). Stato 0 se ogni caso va come deve.
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import vm from 'node:vm';
 import process from 'node:process';
-import puppeteer from 'puppeteer-core';
-import { Builder, By, Key } from 'selenium-webdriver';
+import { AvviaMotore } from './motori.mjs';
 
 const [pagina, programma, lavoro] = process.argv.slice(2, 5).map((p) => resolve(p));
 const scelti = process.argv.slice(5);
@@ -28,20 +27,6 @@ const motori = scelti.length > 0 ? scelti : ['chromium', 'firefox', 'webkit'];
 const qui = dirname(fileURLToPath(import.meta.url));
 rmSync(lavoro, { recursive: true, force: true });
 mkdirSync(lavoro, { recursive: true });
-
-// Come root il sandbox di Chromium non parte; gli utenti non sono root.
-const comeRoot = process.getuid?.() === 0;
-
-function Trova(...nomi) {
-  for (const nome of nomi) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${nome}`], { encoding: 'utf8' }).trim();
-    } catch {
-      // il prossimo
-    }
-  }
-  throw new Error(`non trovato nel PATH: ${nomi.join(', ')}`);
-}
 
 let falliti = 0;
 function Fallito(testo) {
@@ -287,118 +272,6 @@ const server = createServer((richiesta, risposta) => {
 await new Promise((pronto) => server.listen(0, '127.0.0.1', pronto));
 const indirizzoServer = `http://127.0.0.1:${server.address().port}/`;
 
-// --- Un motore, dietro le stesse poche azioni ---
-
-const programmaChromium = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--disable-quic'];
-
-async function Puppeteer(browser, executablePath) {
-  const args = browser === 'chrome' ? [...programmaChromium, ...(comeRoot ? ['--no-sandbox'] : [])] : [];
-  const motore = await puppeteer.launch({ browser, executablePath, headless: true, args });
-  const scheda = await motore.newPage();
-  let errori = [];
-  scheda.on('pageerror', (e) => errori.push(e.message));
-  const Tasti = async (id, tasto) => {
-    await scheda.focus(`#${id}`);
-    await scheda.keyboard.down('Control');
-    await scheda.keyboard.press(tasto);
-    await scheda.keyboard.up('Control');
-  };
-  return {
-    raccoglie: false,
-    apri: (indirizzo) => scheda.goto(indirizzo),
-    valuta: (codice) => scheda.evaluate(codice),
-    esegui: (script) => scheda.evaluate(script),
-    async batti(tasti, invio) {
-      for (const parte of tasti.split(/(\x08)/)) {
-        if (parte === '\x08') await scheda.keyboard.press('Backspace');
-        else if (parte !== '') await scheda.type('#riga', parte);
-      }
-      if (invio) await scheda.keyboard.press('Enter');
-    },
-    clic: (id) => scheda.click(`#${id}`),
-    copia: (id) => Tasti(id, 'KeyC'),
-    incolla: (id) => Tasti(id, 'KeyV'),
-    async carica(file) {
-      const scelta = await scheda.$('#catalogo');
-      await scelta.uploadFile(file);
-    },
-    fotografa: (file) => scheda.screenshot({ path: file, fullPage: true }),
-    errori() {
-      const visti = errori;
-      errori = [];
-      return visti;
-    },
-    chiudi: () => motore.close(),
-  };
-}
-
-// WebKitWebDriver non dà gli errori della pagina: li raccoglie lo script che le copie
-// della pagina hanno per primo (CopiaDellaPagina), e si leggono prima di lasciarla.
-async function WebKit() {
-  const porta = 4444 + Math.floor(Math.random() * 1000);
-  const guida = spawn(Trova('WebKitWebDriver'), [`--port=${porta}`], { stdio: 'ignore' });
-  const minibrowser = Trova('MiniBrowser', '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
-    '/usr/lib/aarch64-linux-gnu/webkit2gtk-4.1/MiniBrowser');
-  const capacità = {
-    browserName: 'MiniBrowser',
-    'webkitgtk:browserOptions': { binary: minibrowser, args: ['--automation'] },
-  };
-  // Il guidatore risponde quando è pronto: si riprova finché non lo è.
-  let motore = null;
-  for (let tentativo = 0; motore === null; ++tentativo) {
-    try {
-      motore = await new Builder().usingServer(`http://127.0.0.1:${porta}`).withCapabilities(capacità).build();
-    } catch (e) {
-      if (tentativo === 100 || guida.exitCode !== null) throw e;
-      await new Promise((dopo) => setTimeout(dopo, 100));
-    }
-  }
-  let errori = [];
-  const Raccogli = async () => {
-    const visti = await motore.executeScript('return window.erroriPagina || []').catch(() => []);
-    errori.push(...visti);
-  };
-  const Tasti = async (id, tasto) => (await motore.findElement(By.id(id))).sendKeys(Key.chord(Key.CONTROL, tasto));
-  return {
-    raccoglie: true,
-    async apri(indirizzo) {
-      await Raccogli();
-      await motore.get(indirizzo);
-    },
-    valuta: (codice) => motore.executeAsyncScript(`const fine = arguments[arguments.length - 1];
-      Promise.resolve().then(() => (${codice})).then(fine, (e) => fine('errore: ' + e));`),
-    esegui: (script) => motore.executeScript(script),
-    async batti(tasti, invio) {
-      const riga = await motore.findElement(By.id('riga'));
-      const tutti = [tasti.replaceAll('\b', Key.BACK_SPACE), ...(invio ? [Key.ENTER] : [])].filter((t) => t !== '');
-      if (tutti.length > 0) await riga.sendKeys(...tutti);
-    },
-    clic: async (id) => (await motore.findElement(By.id(id))).click(),
-    copia: (id) => Tasti(id, 'c'),
-    incolla: (id) => Tasti(id, 'v'),
-    carica: async (file) => (await motore.findElement(By.id('catalogo'))).sendKeys(file),
-    fotografa: async (file) => writeFileSync(file, Buffer.from(await motore.takeScreenshot(), 'base64')),
-    async errori() {
-      await Raccogli();
-      await motore.executeScript('window.erroriPagina = []').catch(() => {});
-      const visti = errori;
-      errori = [];
-      return visti;
-    },
-    async chiudi() {
-      await motore.quit();
-      guida.kill();
-    },
-  };
-}
-
-const avvii = {
-  chromium: () => Puppeteer('chrome', Trova('chromium', 'chromium-browser', 'google-chrome')),
-  firefox: () => Puppeteer('firefox', Trova('firefox-esr', 'firefox')),
-  webkit: () => WebKit(),
-};
-
 // --- I casi ---
 
 async function Attendi(motore, condizione, cosa, millisecondi = 20000) {
@@ -612,7 +485,7 @@ async function Caso(descrizione, esegui) {
 for (const nome of motori) {
   let motore;
   try {
-    motore = await avvii[nome]();
+    motore = await AvviaMotore(nome);
   } catch (e) {
     Fallito(`${nome}: non parte: ${e.message}`);
     continue;

@@ -76,6 +76,9 @@ async function Wasi(catalogo) {
 // memoria del programma alla fine e i tempi che il worker dice (web/wasi.js).
 async function Pagina(motore, catalogo) {
   await motore.apri(pagina);
+  // Come per chi apre la pagina e poi sceglie il file: il worker del catalogo è pronto.
+  const pronto = "document.getElementById('zona-file').dataset.pronto !== undefined";
+  while (!(await motore.valuta(pronto))) await new Promise((dopo) => setTimeout(dopo, 20));
   await motore.valuta(`(() => {
     const stato = document.getElementById('stato-file');
     window.misura = {};

@@ -50,11 +50,19 @@
     new Blob([`'use strict';\n${CodicicorsiWasi}\nCodicicorsiWasi().Lavora(self);\n`], { type: 'text/javascript' })
   );
 
-  // Un'esecuzione del programma nel suo worker. ascolta.chiede(letti), ascolta.uscita(byte)
-  // e ascolta.errori(byte) ricevono ciò che il worker dice mentre il programma va;
-  // esito è la Promise del messaggio finito (wasi.js), o di un errore. ferma() termina
-  // il worker: di un'esecuzione fermata non arriva più nulla.
-  function Esecuzione(dialogo, ascolta) {
+  // Un worker per un'esecuzione; con memoria, vi si prepara subito un'istanza del
+  // programma con tanti byte di memoria già toccati (wasi.js, Prepara).
+  function NuovoWorker(memoria) {
+    const worker = new Worker(lavoratore);
+    if (memoria > 0) modulo.then((compilato) => worker.postMessage({ prepara: { modulo: compilato, memoria } }), () => {});
+    return worker;
+  }
+
+  // Un'esecuzione del programma nel worker che crea() dà. ascolta.usati(letti) (se c'è),
+  // ascolta.chiede(letti), ascolta.uscita(byte) e ascolta.errori(byte) ricevono ciò che
+  // il worker dice mentre il programma va (wasi.js); esito è la Promise del messaggio finito (wasi.js), o di un
+  // errore. ferma() termina il worker: di un'esecuzione fermata non arriva più nulla.
+  function Esecuzione(dialogo, ascolta, crea) {
     let worker = null;
     let ferma = null;
     const esito = new Promise((risolvi, rifiuta) => {
@@ -63,13 +71,14 @@
         if (errore) rifiuta(errore);
       };
       try {
-        worker = new Worker(lavoratore);
+        worker = crea();
       } catch (e) {
         ferma(e);
         return;
       }
       worker.onmessage = ({ data: messaggio }) => {
-        if (messaggio.chiede !== undefined) ascolta.chiede(messaggio.chiede);
+        if (messaggio.usati !== undefined) ascolta.usati?.(messaggio.usati);
+        else if (messaggio.chiede !== undefined) ascolta.chiede(messaggio.chiede);
         else if (messaggio.uscita) ascolta.uscita(messaggio.uscita);
         else if (messaggio.errori) ascolta.errori(messaggio.errori);
         else if (messaggio.finito !== undefined) {
@@ -202,7 +211,7 @@
         errori += decodificatoreErrori.decode(byte, { stream: true });
         MostraErrori(erroriDialogo, errori);
       },
-    });
+    }, () => NuovoWorker(0));
     dialogo = esecuzione;
     manda = (testo, chiudi) => {
       if (!aperto) return;
@@ -295,22 +304,31 @@
   }
 
   // Gli ingressi di un catalogo: prossimo() dà la Promise del blocco seguente (un
-  // Uint8Array), di un errore di WASI o di null alla fine.
+  // Uint8Array), di un errore di WASI o di null alla fine. Di un file se ne leggono
+  // AVANTI blocchi prima che il programma li chieda: leggere un blocco costa quanto il
+  // programma impiega a usarlo.
+  const AVANTI = 4;
   function DaFile(file) {
     let dove = 0;
-    const Leggi = () => {
-      if (dove >= file.size) return Promise.resolve(null);
-      const parte = file.slice(dove, dove + BLOCCO);
-      dove += BLOCCO;
-      return parte.arrayBuffer().then((letti) => new Uint8Array(letti), ErroreDelFile);
+    const Leggi = (prima) =>
+      prima.then((dati) => {
+        if (!(dati instanceof Uint8Array) || dove >= file.size) return dati instanceof Uint8Array ? null : dati;
+        const parte = file.slice(dove, dove + BLOCCO);
+        dove += BLOCCO;
+        return parte.arrayBuffer().then((letti) => new Uint8Array(letti), ErroreDelFile);
+      });
+    const inLettura = [];
+    let ultimo = Promise.resolve(new Uint8Array(0));
+    const Accoda = () => {
+      ultimo = Leggi(ultimo);
+      inLettura.push(ultimo);
     };
-    let seguente = Leggi();
+    for (let i = 0; i < AVANTI; ++i) Accoda();
     return {
       misura: file.size,
       prossimo() {
-        const questo = seguente;
-        seguente = questo.then((dati) => (dati instanceof Uint8Array ? Leggi() : dati));
-        return questo;
+        Accoda();
+        return inLettura.shift();
       },
     };
   }
@@ -327,29 +345,76 @@
   }
   const DaErrore = (numero) => ({ misura: 0, prossimo: () => Promise.resolve(numero) });
 
+  // Il worker del prossimo catalogo, con l'istanza del programma e la sua memoria già
+  // pronte (wasi.js, Prepara): tanta quanta un catalogo di un milione di corsi ne usa.
+  // Lo si prepara all'apertura e dopo ogni catalogo, mentre la persona sceglie il file.
+  const MEMORIA_PREPARATA = 64 << 20;
+  let preparato = null;
+
+  function Prepara() {
+    try {
+      preparato = NuovoWorker(MEMORIA_PREPARATA);
+    } catch {
+      return; // lo dirà il catalogo, quando crea il suo
+    }
+    // Per la misura (bench/pagina.mjs): il catalogo seguente trova tutto pronto.
+    preparato.onmessage = ({ data: messaggio }) => {
+      if (messaggio.pronto) zona.dataset.pronto = '';
+    };
+  }
+
+  function Preparato() {
+    const worker = preparato ?? NuovoWorker(MEMORIA_PREPARATA);
+    preparato = null;
+    delete zona.dataset.pronto;
+    return worker;
+  }
+
   let catalogo = null; // l'esecuzione del catalogo in corso
 
   function Catalogo(ingresso, nome) {
     catalogo?.ferma();
     let errori = '';
     const decodificatoreErrori = new TextDecoder();
-    const esecuzione = Esecuzione(false, {
-      chiede(letti) {
+    // I blocchi vanno al worker appena letti, finché il programma non ne ha AVANTI
+    // ancora da prendere: così di rado li attende.
+    let mandati = 0;
+    let usati = 0;
+    let leggendo = false;
+    let finiti = false;
+    function Manda() {
+      if (finiti || leggendo || mandati - usati >= AVANTI * BLOCCO) return;
+      leggendo = true;
+      ingresso.prossimo().then((dati) => {
+        leggendo = false;
         if (catalogo !== esecuzione) return;
-        avanzamento.value = letti;
-        ingresso.prossimo().then((dati) => {
-          if (catalogo !== esecuzione) return;
-          if (dati === null) esecuzione.chiudi();
-          else if (typeof dati === 'number') esecuzione.sbaglia(dati);
-          else esecuzione.manda(dati);
-        });
-      },
+        if (dati instanceof Uint8Array) {
+          mandati += dati.length;
+          esecuzione.manda(dati);
+          Manda();
+          return;
+        }
+        finiti = true;
+        if (dati === null) esecuzione.chiudi();
+        else esecuzione.sbaglia(dati);
+      });
+    }
+    function Usati(letti) {
+      if (catalogo !== esecuzione) return;
+      usati = letti;
+      avanzamento.value = letti;
+      Manda();
+    }
+    const esecuzione = Esecuzione(false, {
+      usati: Usati,
+      chiede: Usati,
       uscita() {},
       errori(byte) {
         if (catalogo === esecuzione) errori += decodificatoreErrori.decode(byte, { stream: true });
       },
-    });
+    }, Preparato);
     catalogo = esecuzione;
+    Manda();
 
     codiciCatalogo.togli();
     codiciVisti.textContent = '';
@@ -361,6 +426,7 @@
 
     const Finito = ({ finito: stato, memoria, tempi, codici, righe, mostrate }) => {
       if (catalogo !== esecuzione) return;
+      Prepara();
       avanzamento.hidden = true;
       codiciVisti.textContent = mostrate;
       errori += decodificatoreErrori.decode();
@@ -375,6 +441,7 @@
     };
     esecuzione.esito.then(Finito).catch((errore) => {
       if (catalogo !== esecuzione) return;
+      Prepara();
       avanzamento.hidden = true;
       statoFile.textContent = `${nome}: il programma non è andato.`;
       MostraErrori(erroriFile, `${errori}${TestoDiGuasto(errore)}`);
@@ -419,5 +486,6 @@
     statoFile.textContent = '';
   });
 
+  modulo.then(Prepara, () => {});
   Dialogo();
 })();

@@ -36,8 +36,8 @@ function CodicicorsiWasi() {
   const DISFA = 1; // asyncify_get_state: la pila si sta disfacendo
   const RIFA = 2; // si sta rifacendo
 
-  // La fine del programma, da proc_exit: disfa la sua pila fino a Esegui.
-  class Fine {
+  // L'uscita del programma, da proc_exit: disfa la sua pila fino a Esegui.
+  class Uscita {
     constructor(stato) {
       this.stato = stato;
     }
@@ -160,29 +160,49 @@ function CodicicorsiWasi() {
         return errno.ENOSYS;
       },
       proc_exit(stato) {
-        throw new Fine(stato);
+        throw new Uscita(stato);
       },
     };
   }
 
-  // Esegue il programma una volta, su un'istanza nuova del modulo compilato; dà il
-  // suo stato d'uscita e la misura della sua memoria alla fine, in byte.
-  // Un'eccezione (un'importazione che manca, una trappola) esce da qui com'è.
-  async function Esegui(modulo, canale) {
+  // Un'istanza nuova del modulo compilato, per un'esecuzione: il canale si dà dopo,
+  // a Esegui.
+  async function Istanza(modulo) {
     const sospensione = { esportate: null, attesa: null, risultato: undefined };
+    const canale = {};
     const istanza = await WebAssembly.instantiate(modulo, {
       wasi_snapshot_preview1: Importazioni(sospensione, canale),
     });
-    const esportate = istanza.exports;
-    sospensione.esportate = esportate;
+    sospensione.esportate = istanza.exports;
+    return { sospensione, canale };
+  }
+
+  // La memoria dell'istanza fatta crescere fino a byte e toccata pagina per pagina: il
+  // primo accesso a ogni pagina costa, e così lo si paga prima dell'esecuzione. Il
+  // programma usa questa memoria prima di chiederne altra (src/memoria-wasi.cpp).
+  function Prepara(programma, byte) {
+    const memoria = programma.sospensione.esportate.memory;
+    const prima = memoria.buffer.byteLength;
+    if (byte <= prima) return;
+    memoria.grow(Math.ceil((byte - prima) / 65536));
+    const nuova = new Uint8Array(memoria.buffer, prima);
+    for (let i = 0; i < nuova.length; i += 4096) nuova[i] = 0;
+  }
+
+  // Esegue il programma di un'istanza, una volta; dà il suo stato d'uscita e la misura
+  // della sua memoria alla fine, in byte. Un'eccezione (una trappola) esce da qui com'è.
+  async function Esegui({ sospensione, canale: legato }, canale) {
+    Object.assign(legato, canale);
+    const esportate = sospensione.esportate;
+    const Fine = (stato) => ({ stato, memoria: esportate.memory.buffer.byteLength });
     for (;;) {
       try {
         esportate._start();
       } catch (e) {
-        if (e instanceof Fine) return { stato: e.stato, memoria: esportate.memory.buffer.byteLength };
+        if (e instanceof Uscita) return Fine(e.stato);
         throw e;
       }
-      if (esportate.asyncify_get_state() !== DISFA) return { stato: 0, memoria: esportate.memory.buffer.byteLength };
+      if (esportate.asyncify_get_state() !== DISFA) return Fine(0);
       esportate.asyncify_stop_unwind();
       sospensione.risultato = await sospensione.attesa;
       sospensione.attesa = null;
@@ -192,11 +212,14 @@ function CodicicorsiWasi() {
 
   // --- Il worker: il programma una volta, con la pagina dall'altra parte ---
   //
-  // Dalla pagina: { avvia: { modulo, dialogo } } una volta; poi, in qualunque momento,
+  // Dalla pagina: forse { prepara: { modulo, memoria } }, un'istanza preparata con tanti
+  // byte di memoria (Prepara), che il worker annuncia con { pronto: true }; poi
+  // { avvia: { modulo, dialogo } } una volta; e in qualunque momento
   // { ingresso: byte }, { fine: true } (la fine dell'ingresso) o { errore: numero } (un
   // errore di WASI, dato alla prima lettura che non ha più byte).
-  // Alla pagina: { chiede: letti } quando il programma attende byte che non ha (letti:
-  // quelli avuti finora); { errori: byte } dallo standard error; nel dialogo
+  // Alla pagina: { usati: letti } quando il programma ha preso tutti i byte di un
+  // messaggio (letti: quelli avuti finora), { chiede: letti } quando attende byte che
+  // non ha; { errori: byte } dallo standard error; nel dialogo
   // { uscita: byte }, lo standard output come arriva. Alla fine { finito: stato,
   // memoria, tempi, codici, righe, mostrate }: memoria è la misura della memoria del
   // programma alla fine, in byte; i codici sono le righe dello standard output
@@ -250,8 +273,10 @@ function CodicicorsiWasi() {
       if (coda.length > 0) {
         const primo = coda[0];
         let parte = primo;
-        if (primo.length <= massimo) coda.shift();
-        else {
+        if (primo.length <= massimo) {
+          coda.shift();
+          ambito.postMessage({ usati: letti + primo.length });
+        } else {
           parte = primo.subarray(0, massimo);
           coda[0] = primo.subarray(massimo);
         }
@@ -261,6 +286,8 @@ function CodicicorsiWasi() {
       if (errore !== 0) return errore;
       return fine ? new Uint8Array(0) : null;
     }
+
+    let pronto = null; // la Promise dell'istanza preparata
 
     async function Avvia({ modulo, dialogo }) {
       const codici = Codici();
@@ -294,8 +321,9 @@ function CodicicorsiWasi() {
         },
       };
       try {
+        const programma = await (pronto ?? Istanza(modulo));
         const inizio = performance.now();
-        const { stato, memoria } = await Esegui(modulo, canale);
+        const { stato, memoria } = await Esegui(programma, canale);
         const fine = performance.now();
         tempi.programma = fine - inizio - tempi.attesa - tempi.uscita;
         const risultati = codici.fine();
@@ -308,6 +336,16 @@ function CodicicorsiWasi() {
 
     ambito.onmessage = (evento) => {
       const messaggio = evento.data;
+      if (messaggio.prepara) {
+        const { modulo, memoria } = messaggio.prepara;
+        pronto = Istanza(modulo).then((programma) => {
+          Prepara(programma, memoria);
+          ambito.postMessage({ pronto: true });
+          return programma;
+        });
+        pronto.catch(() => {}); // l'errore lo dice Avvia, se arriva
+        return;
+      }
       if (messaggio.avvia) {
         Avvia(messaggio.avvia);
         return;
@@ -323,5 +361,5 @@ function CodicicorsiWasi() {
     };
   }
 
-  return { Esegui, Importazioni, Lavora, errno, MOSTRATE };
+  return { Istanza, Prepara, Esegui, Importazioni, Lavora, errno, MOSTRATE };
 }

@@ -60,8 +60,9 @@
 
   // Un'esecuzione del programma nel worker che crea() dà. ascolta.usati(letti) (se c'è),
   // ascolta.chiede(letti), ascolta.uscita(byte) e ascolta.errori(byte) ricevono ciò che
-  // il worker dice mentre il programma va (wasi.js); esito è la Promise del messaggio finito (wasi.js), o di un
-  // errore. ferma() termina il worker: di un'esecuzione fermata non arriva più nulla.
+  // il worker dice mentre il programma va (wasi.js); esito è la Promise del messaggio
+  // finito, con i codici in un Blob, o di un errore. ferma() termina il worker: di
+  // un'esecuzione fermata non arriva più nulla.
   function Esecuzione(dialogo, ascolta, crea) {
     let worker = null;
     let ferma = null;
@@ -83,7 +84,11 @@
         else if (messaggio.errori) ascolta.errori(messaggio.errori);
         else if (messaggio.finito !== undefined) {
           ferma();
-          risolvi(messaggio);
+          const inizio = performance.now();
+          const { pezzi, ...finito } = messaggio;
+          finito.codici = new Blob(pezzi, { type: 'text/plain' });
+          finito.tempi.blob = performance.now() - inizio;
+          risolvi(finito);
         } else if (messaggio.guasto) ferma(new ErrorePagina(DescriviGuasto(messaggio.guasto.nome, messaggio.guasto.messaggio)));
       };
       worker.onerror = (evento) => {
@@ -304,31 +309,28 @@
   }
 
   // Gli ingressi di un catalogo: prossimo() dà la Promise del blocco seguente (un
-  // Uint8Array), di un errore di WASI o di null alla fine. Di un file se ne leggono
-  // AVANTI blocchi prima che il programma li chieda: leggere un blocco costa quanto il
-  // programma impiega a usarlo.
+  // Uint8Array), di un errore di WASI o di null alla fine. Di un file si leggono
+  // insieme gli AVANTI blocchi seguenti: uno alla volta, leggere costerebbe quanto il
+  // programma impiega a usarli.
   const AVANTI = 4;
   function DaFile(file) {
     let dove = 0;
-    const Leggi = (prima) =>
-      prima.then((dati) => {
-        if (!(dati instanceof Uint8Array) || dove >= file.size) return dati instanceof Uint8Array ? null : dati;
-        const parte = file.slice(dove, dove + BLOCCO);
-        dove += BLOCCO;
-        return parte.arrayBuffer().then((letti) => new Uint8Array(letti), ErroreDelFile);
-      });
-    const inLettura = [];
-    let ultimo = Promise.resolve(new Uint8Array(0));
-    const Accoda = () => {
-      ultimo = Leggi(ultimo);
-      inLettura.push(ultimo);
+    const Leggi = () => {
+      if (dove >= file.size) return Promise.resolve(null);
+      const parte = file.slice(dove, dove + BLOCCO);
+      dove += BLOCCO;
+      return parte.arrayBuffer().then((letti) => new Uint8Array(letti), ErroreDelFile);
     };
-    for (let i = 0; i < AVANTI; ++i) Accoda();
+    const seguenti = Array.from({ length: AVANTI }, Leggi);
+    let finito = null; // la fine o l'errore, che restano
     return {
       misura: file.size,
-      prossimo() {
-        Accoda();
-        return inLettura.shift();
+      async prossimo() {
+        if (finito !== null) return finito;
+        seguenti.push(Leggi());
+        const dati = await seguenti.shift();
+        if (!(dati instanceof Uint8Array)) finito = dati;
+        return dati;
       },
     };
   }

@@ -221,16 +221,16 @@ function CodicicorsiWasi() {
   // messaggio (letti: quelli avuti finora), { chiede: letti } quando attende byte che
   // non ha; { errori: byte } dallo standard error; nel dialogo
   // { uscita: byte }, lo standard output come arriva. Alla fine { finito: stato,
-  // memoria, tempi, codici, righe, mostrate }: memoria è la misura della memoria del
-  // programma alla fine, in byte; i codici sono le righe dello standard output
-  // dopo la prima (che ha tutte le domande e l'intestazione), in un Blob, righe il loro
-  // numero, mostrate il testo delle prime MOSTRATE. Se il programma non si è potuto
+  // memoria, tempi, pezzi, righe, mostrate }: memoria è la misura della memoria del
+  // programma alla fine, in byte; i pezzi sono le righe dello standard output dopo la
+  // prima (che ha tutte le domande e l'intestazione), in Uint8Array passati alla
+  // pagina, righe il loro numero, mostrate il testo delle prime MOSTRATE. Se il programma non si è potuto
   // eseguire, { guasto: { nome, messaggio } }.
   const MOSTRATE = 1000;
 
   // Le righe dello standard output dopo la prima: i pezzi restano quelli copiati dalla
-  // memoria del modulo, e il Blob li prende senza copiarli di nuovo; delle prime
-  // MOSTRATE righe anche il testo.
+  // memoria del modulo, e passano alla pagina senza altre copie; delle prime MOSTRATE
+  // righe anche il testo.
   function Codici() {
     const pezzi = [];
     let primaRiga = true;
@@ -257,7 +257,7 @@ function CodicicorsiWasi() {
         if (prima < MOSTRATE)
           mostrate += decodificatore.decode(pezzo.subarray(0, righe < MOSTRATE ? pezzo.length : fine), { stream: true });
       },
-      fine: () => ({ codici: new Blob(pezzi, { type: 'text/plain' }), righe, mostrate: mostrate + decodificatore.decode() }),
+      fine: () => ({ pezzi, righe, mostrate: mostrate + decodificatore.decode() }),
     };
   }
 
@@ -292,9 +292,8 @@ function CodicicorsiWasi() {
     async function Avvia({ modulo, dialogo }) {
       const codici = Codici();
       // Dove va il tempo, in millisecondi, per la misura (bench/pagina.mjs): le attese
-      // dei dati, lo standard output, il Blob dei codici e il programma, che è il resto
-      // dell'esecuzione.
-      const tempi = { programma: 0, attesa: 0, uscita: 0, blob: 0 };
+      // dei dati, lo standard output e il programma, che è il resto dell'esecuzione.
+      const tempi = { programma: 0, attesa: 0, uscita: 0 };
       const canale = {
         terminale: dialogo,
         leggi(massimo) {
@@ -324,11 +323,11 @@ function CodicicorsiWasi() {
         const programma = await (pronto ?? Istanza(modulo));
         const inizio = performance.now();
         const { stato, memoria } = await Esegui(programma, canale);
-        const fine = performance.now();
-        tempi.programma = fine - inizio - tempi.attesa - tempi.uscita;
+        tempi.programma = performance.now() - inizio - tempi.attesa - tempi.uscita;
         const risultati = codici.fine();
-        tempi.blob = performance.now() - fine;
-        ambito.postMessage({ finito: stato, memoria, tempi, ...risultati });
+        // I pezzi passano alla pagina senza copie, e lei ne fa il Blob.
+        ambito.postMessage({ finito: stato, memoria, tempi, ...risultati },
+          risultati.pezzi.map((pezzo) => pezzo.buffer));
       } catch (e) {
         ambito.postMessage({ guasto: { nome: String(e?.name ?? ''), messaggio: String(e?.message ?? e) } });
       }

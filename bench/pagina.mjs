@@ -22,7 +22,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import process from 'node:process';
-import { Importazioni } from '../tests/wasi-importazioni.mjs';
+import { Importazioni } from '../tests/wasi-comune.mjs';
 import { AvviaMotore } from '../tests/web/motori.mjs';
 
 // node:wasi, appena caricato, avvisa che è sperimentale: lo si carica dopo aver tolto

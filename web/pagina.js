@@ -126,10 +126,11 @@
 
   // I codici di un'esecuzione finita: il collegamento che li salva come codici.txt, con
   // i byte che il programma ha scritto, e il pulsante che li copia.
-  function Risultati(salva, copia, stato, errori) {
+  function Risultati(salva, copia, conferma, errori) {
     let codici = null;
     copia.addEventListener('click', async () => {
       const copiati = codici;
+      conferma.textContent = '';
       try {
         // Safari copia solo durante il clic: il Blob va agli appunti subito, come
         // ClipboardItem, e il testo si legge dopo; altrove basta writeText.
@@ -137,7 +138,7 @@
           await navigator.clipboard.write([new ClipboardItem({ 'text/plain': copiati })]);
         else if (navigator.clipboard?.writeText) await navigator.clipboard.writeText(await copiati.text());
         else throw new Error('il browser non dà gli appunti alla pagina');
-        if (copiati === codici) stato.textContent = 'Codici copiati negli appunti: si incollano nella colonna accanto ai corsi.';
+        if (copiati === codici) conferma.textContent = 'Copiati: si incollano nella colonna accanto ai corsi.';
       } catch (e) {
         if (copiati === codici)
           MostraErrori(errori, `i codici non si sono potuti copiare (${e?.message ?? e}): salvare codici.txt.`);
@@ -146,6 +147,7 @@
     return {
       togli() {
         codici = null;
+        conferma.textContent = '';
         salva.hidden = true;
         copia.hidden = true;
         if (salva.hasAttribute('href')) URL.revokeObjectURL(salva.href);
@@ -175,7 +177,7 @@
   const ricomincia = $('ricomincia');
   const erroriDialogo = $('errori-dialogo');
   const statoDialogo = $('stato-dialogo');
-  const codiciDialogo = Risultati($('salva-dialogo'), $('copia-dialogo'), statoDialogo, erroriDialogo);
+  const codiciDialogo = Risultati($('salva-dialogo'), $('copia-dialogo'), $('copiati-dialogo'), erroriDialogo);
 
   let dialogo = null; // l'esecuzione del dialogo in corso
   let manda = null; // manda(testo, chiudi): il testo al dialogo in corso, poi forse la fine
@@ -296,7 +298,7 @@
   const codiciVisti = $('codici');
   const erroriFile = $('errori-file');
   const statoFile = $('stato-file');
-  const codiciCatalogo = Risultati($('salva'), $('copia'), statoFile, erroriFile);
+  const codiciCatalogo = Risultati($('salva'), $('copia'), $('copiati'), erroriFile);
 
   // Un file che non si può più leggere: l'errore che il programma dirà, come lo
   // direbbe di un file vero. Di un file tolto dopo la scelta Chromium e WebKit dicono

@@ -328,7 +328,7 @@ async function Appunti(motore) {
 // Il pulsante, poi gli appunti, quando la pagina dice che li ha scritti.
 async function CopiaICodici(motore, pulsante, stato, attesi) {
   await motore.clic(pulsante);
-  await Attendi(motore, `document.getElementById('${stato}').textContent.includes('copiati')`, 'i codici copiati');
+  await Attendi(motore, `document.getElementById('${stato}').textContent.includes('Copiati')`, 'i codici copiati');
   const incollati = await Appunti(motore);
   await motore.valuta("(document.getElementById('area-della-prova').remove(), true)");
   if (incollati !== attesi) throw new Error(`gli appunti: ${JSON.stringify(incollati)}`);
@@ -359,7 +359,7 @@ async function Dialogo(motore, dialogo) {
   const errori = await Testo(motore, 'errori-dialogo');
   if (errori !== '') throw new Error(`errori: ${errori}`);
   await Salvati(motore, 'salva-dialogo', Buffer.from(dialogo.codici));
-  await CopiaICodici(motore, 'copia-dialogo', 'stato-dialogo', dialogo.codici);
+  await CopiaICodici(motore, 'copia-dialogo', 'copiati-dialogo', dialogo.codici);
 }
 
 // Attende la fine di un catalogo e ne controlla lo stato, gli errori, il numero dei
@@ -416,7 +416,7 @@ async function Incolla(motore, caso) {
   await motore.incolla('incolla');
   await Risultato(motore, 'Le celle incollate', { stato: 0, errori: '', codici: Buffer.from(caso.codici) });
   if ((await Proprietà(motore, 'incolla', 'value')) !== '') throw new Error("le celle restano nell'area");
-  await CopiaICodici(motore, 'copia', 'stato-file', caso.codici);
+  await CopiaICodici(motore, 'copia', 'copiati', caso.codici);
 }
 
 // Un catalogo grande, e prima che finisca uno piccolo: alla fine la pagina ha soltanto

@@ -262,7 +262,7 @@
       (errore) => {
         if (dialogo !== esecuzione) return;
         Chiudi();
-        statoDialogo.textContent = 'Il programma non è andato.';
+        statoDialogo.textContent = 'Il programma non si è potuto eseguire.';
         MostraErrori(erroriDialogo, `${errori}${TestoDiGuasto(errore)}`);
       }
     );
@@ -447,7 +447,7 @@
       if (catalogo !== esecuzione) return;
       Prepara();
       avanzamento.hidden = true;
-      statoFile.textContent = `${nome}: il programma non è andato.`;
+      statoFile.textContent = `${nome}: il programma non si è potuto eseguire.`;
       MostraErrori(erroriFile, `${errori}${TestoDiGuasto(errore)}`);
     });
   }

@@ -28,7 +28,9 @@ char *NuovaZona(std::size_t byte)
     while ((zona = PrendiZona(byte)) == nullptr) {
         const std::new_handler gestore = std::get_new_handler();
         if (gestore == nullptr) {
-            // Senza eccezioni (WASI) il programma finisce, come vi finisce operator new.
+            // Senza eccezioni (WASI) il programma finisce qui: operator new della
+            // libc++ di WASI, senza gestore, darebbe un puntatore nullo, e in
+            // WebAssembly l'indirizzo 0 è memoria che si può scrivere.
 #if defined(__cpp_exceptions)
             throw std::bad_alloc();
 #else

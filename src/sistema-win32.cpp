@@ -100,8 +100,8 @@ bool ScriviTutto(int descrittore, const char *testo, std::size_t quanti)
 // Alla console le righe del programma vanno come testo UTF-16, che la console mostra
 // giusto qualunque sia la sua code page: i byte UTF-8 scritti come sono vi
 // diventerebbero altri caratteri (la è di "lo standard input è in UTF-16", in code page
-// 850, è "├¿"). False se l'handle non è una console, o il testo non è UTF-8: allora
-// passano i byte. Non alloca memoria.
+// 850, è "├¿"). False se l'handle non è una console, se il testo non è UTF-8 o se la
+// console non ne ha preso nulla: allora passano i byte. Non alloca memoria.
 bool ScriviAllaConsole(HANDLE console, const char *testo, std::size_t quanti)
 {
     DWORD modo = 0;
@@ -112,15 +112,16 @@ bool ScriviAllaConsole(HANDLE console, const char *testo, std::size_t quanti)
                                            larghi, static_cast<int>(std::size(larghi)));
     if (misura <= 0)
         return false;
-    for (int scritti = 0; scritti < misura;) {
+    int scritti = 0;
+    while (scritti < misura) {
         DWORD parte = 0;
         if (WriteConsoleW(console, larghi + scritti, static_cast<DWORD>(misura - scritti), &parte, nullptr) ==
                 0 ||
             parte == 0)
-            break; // se fallisce, non resta nessun altro posto dove dirlo
+            break; // a metà riga, ripartire dai byte la scriverebbe due volte
         scritti += static_cast<int>(parte);
     }
-    return true;
+    return scritti > 0;
 }
 
 } // namespace

@@ -59,10 +59,32 @@ const char *const programma = [] {
 }();
 const char *const emulatore = Ambiente("CODICICORSI_EMULATORE");
 
+// Nel figlio, i segnali come li ha un programma avviato in primo piano da un
+// terminale: ogni disposizione quella predefinita, nessun segnale bloccato. Chi avvia
+// le prove può averne ignorati (una shell non interattiva ignora SIGINT e SIGQUIT nei
+// suoi lavori in sottofondo: .ci/run &, nohup, cron), e il programma, giustamente,
+// tiene ignorato ciò che lo è al suo avvio; sigxfszIgnorato è la sola eccezione che
+// una prova chiede.
+void SegnaliDelTerminale(bool sigxfszIgnorato)
+{
+    struct sigaction predefinita = {};
+    predefinita.sa_handler = SIG_DFL;
+    sigemptyset(&predefinita.sa_mask);
+    for (int segnale = 1; segnale < NSIG; ++segnale)
+        if (segnale != SIGKILL && segnale != SIGSTOP)
+            sigaction(segnale, &predefinita, nullptr); // fallisce solo per i numeri che non sono segnali
+    if (sigxfszIgnorato)
+        signal(SIGXFSZ, SIG_IGN);
+    sigset_t nessuno;
+    sigemptyset(&nessuno);
+    sigprocmask(SIG_SETMASK, &nessuno, nullptr);
+}
+
 // prima: un comando che avvia il programma, come strace, prima dell'emulatore.
 [[noreturn]] void AvviaProgramma(const std::vector<std::string> &argomenti,
-                                 const std::vector<std::string> &prima = {})
+                                 const std::vector<std::string> &prima = {}, bool sigxfszIgnorato = false)
 {
+    SegnaliDelTerminale(sigxfszIgnorato);
     std::vector<std::string> parole = prima;
     if (emulatore)
         parole.emplace_back(emulatore);
@@ -72,7 +94,6 @@ const char *const emulatore = Ambiente("CODICICORSI_EMULATORE");
     for (std::string &parola : parole)
         argv.push_back(parola.data());
     argv.push_back(nullptr);
-    signal(SIGPIPE, SIG_DFL);     // le prove ignorano SIGPIPE; il programma no
     execvp(argv[0], argv.data()); // un nome senza '/' si cerca nel PATH
     const std::string errore = std::string(argv[0]) + ": " + std::strerror(errno) + "\n";
     (void)!write(STDERR_FILENO, errore.data(), errore.size());
@@ -243,9 +264,7 @@ pid_t AvviaFiglio(const int standard[3], const Avvio &avvio)
     PreparaUscita(avvio.uscita);
     Limita(RLIMIT_AS, avvio.limiteMemoria);
     Limita(RLIMIT_FSIZE, avvio.limiteFile);
-    if (avvio.sigxfszIgnorato)
-        signal(SIGXFSZ, SIG_IGN); // resta ignorato nel programma avviato
-    AvviaProgramma(avvio.argomenti, avvio.prima);
+    AvviaProgramma(avvio.argomenti, avvio.prima, avvio.sigxfszIgnorato);
 }
 
 } // namespace

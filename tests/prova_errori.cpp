@@ -336,6 +336,13 @@ TEST(Errori, ScritturaFallitaInOgniPunto)
     const std::size_t pieni = (corsiNelBlocco * ciclo) / capienza;
     ASSERT_LT(lunghi.size(), capienza);
     ASSERT_NE(corsiNelBlocco * ciclo % capienza, 0u) << "nulla resta da scrivere prima di leggere";
+    // Il primo buffer pieno che esce alla domanda del cognome: quando la sua uscita
+    // fallisce, l'ultima risposta presa è un anno ("a 1 b\n": l'anno finisce al byte 3).
+    std::size_t buffer = 2;
+    while (DopoLeRisposteFinoAlByte(prima + buffer * capienza) % 6 != 3)
+        ++buffer;
+    ASSERT_LT(DopoLeRisposteFinoAlByte(prima + buffer * capienza), static_cast<off_t>(capienza))
+        << "fuori dal primo blocco";
     const struct {
         const char *nome;
         std::string ingresso;
@@ -353,6 +360,8 @@ TEST(Errori, ScritturaFallitaInOgniPunto)
         // del terzo buffer.
         {"a buffer pieno, dentro il blocco letto", Ripeti("a 1 b\n", 20000), prima + capienza + capienza / 2,
          DopoLeRisposteFinoAlByte(prima + 2 * capienza)},
+        {"a buffer pieno, subito dopo un anno", Ripeti("a 1 b\n", 20000),
+         prima + (buffer - 1) * capienza + capienza / 2, DopoLeRisposteFinoAlByte(prima + buffer * capienza)},
         // La prima scrittura dopo la prima domanda è quella del buffer pieno, e fallisce.
         {"al primo buffer pieno", Ripeti("a 1 b\n", 20000), prima,
          DopoLeRisposteFinoAlByte(prima + capienza)},

@@ -46,15 +46,20 @@ extern char testo[capienza]; // i byte accodati, console.accodati, in attesa di 
 //   una scrittura fallita, che ferma il blocco a consumati, o con il segno di UTF-16,
 //   che lo lascia vuoto;
 // - fineRisposta <= letti è dove finisce l'ultima risposta presa: alla chiusura gli
-//   ultimi letti - fineRisposta byte tornano all'ingresso;
-// - accodati <= capienza byte di bufferuscita::testo attendono di uscire.
+//   ultimi letti - fineRisposta byte tornano all'ingresso. Alla fine dell'ingresso o a
+//   un errore di lettura fineRisposta diventa letti: ciò che è stato letto è usato
+//   tutto, e nulla torna;
+// - accodati <= capienza byte di bufferuscita::testo attendono di uscire;
+// - esaurito: il sistema non dà più nulla da leggere, per la fine dell'ingresso, un
+//   errore di lettura, una scrittura fallita (un dialogo di cui non si vedono le
+//   domande non prosegue) o il segno di UTF-16 in testa all'ingresso.
 struct statoconsole {
     std::size_t consumati = 0;
     std::size_t fine = 0;
     std::uint64_t inizio = 0;
     std::uint64_t letti = 0;
     std::uint64_t fineRisposta = 0;
-    bool esaurito = false; // fine o errore già letti: il sistema non viene più interrogato
+    bool esaurito = false; // il sistema non viene più interrogato (vedi sopra)
     bool inUtf16 = false;  // l'ingresso comincia con il segno di UTF-16: nessuna risposta
     int erroreLettura = 0;
     int erroreScrittura = 0; // dopo il primo errore l'uscita viene scartata
@@ -80,9 +85,10 @@ inline void Scrivi(std::string_view testo)
 // Scrive il testo e un fine riga; se l'uscita è un terminale, la riga esce subito.
 void ScriviRiga(std::string_view riga);
 
-// Restituisce all'ingresso i byte letti dopo l'ultima risposta presa, invia il resto
-// dell'uscita e la chiude, segnala gli errori di lettura e di scrittura incontrati e
-// riporta la console allo stato iniziale. Non alloca memoria. causaArresto, se c'è, è
+// Restituisce all'ingresso i byte letti dopo l'ultima risposta presa (nessuno, dopo
+// la fine dell'ingresso o un errore di lettura), invia il resto dell'uscita e la
+// chiude, segnala gli errori di lettura e di scrittura incontrati e riporta la
+// console allo stato iniziale. Non alloca memoria. causaArresto, se c'è, è
 // ciò che ferma il programma adesso (la memoria finita): la sua riga sta fra quelle
 // degli errori venuti prima e quella di una scrittura che fallisce solo ora.
 // Restituisce false se c'è stato un errore o un arresto.

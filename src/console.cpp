@@ -149,22 +149,37 @@ void GuardaInizio()
     return true;
 }
 
+// Gli spazi che arrivano alla fine del blocco, e quelli dei blocchi seguenti.
+[[gnu::noinline]] bool SaltaSpaziNeiBlocchiSeguenti();
+
 // La prima sentinella è uno spazio: alla fine del blocco il salto si ferma sulla
-// seconda, e il blocco è usato tutto.
+// seconda, e il blocco è usato tutto. I blocchi seguenti sono in una funzione a parte:
+// con la chiamata a RiempiIngresso qui, ogni risposta pagava i registri da salvare
+// per lei, 6 istruzioni per corso (callgrind).
 bool SaltaSpazi()
 {
-    for (;;) {
-        std::size_t dopo = console.consumati;
-        while (Spazio(ingresso[dopo]))
-            ++dopo;
-        if (dopo < console.fine) {
-            console.consumati = dopo;
-            return true;
-        }
+    std::size_t dopo = console.consumati;
+    while (Spazio(ingresso[dopo]))
+        ++dopo;
+    if (dopo < console.fine) {
+        console.consumati = dopo;
+        return true;
+    }
+    return SaltaSpaziNeiBlocchiSeguenti();
+}
+
+bool SaltaSpaziNeiBlocchiSeguenti()
+{
+    do {
         console.consumati = console.fine;
         if (!RiempiIngresso())
             return false;
-    }
+        std::size_t dopo = console.consumati;
+        while (Spazio(ingresso[dopo]))
+            ++dopo;
+        console.consumati = dopo;
+    } while (console.consumati >= console.fine);
+    return true;
 }
 
 // Vero dove il primo byte in memoria è il meno significativo (x86, ARM, RISC-V).
@@ -249,8 +264,11 @@ bool LeggiCarattere(signed char &carattere)
 {
     if (!SaltaSpazi())
         return false;
-    carattere = static_cast<signed char>(ingresso[console.consumati++]);
+    // Il carattere per ultimo: scritto prima, potrebbe essere un byte di console (un
+    // char può stare ovunque), e console andrebbe riletta.
+    const std::size_t dove = console.consumati++;
     PrendiRisposta();
+    carattere = static_cast<signed char>(ingresso[dove]);
     return true;
 }
 

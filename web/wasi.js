@@ -180,11 +180,17 @@ function CodicicorsiWasi() {
   // La memoria dell'istanza fatta crescere fino a byte e toccata pagina per pagina: il
   // primo accesso a ogni pagina costa, e così lo si paga prima dell'esecuzione. Il
   // programma usa questa memoria prima di chiederne altra (src/memoria-wasi.cpp).
+  // Senza tanta memoria da dare (un dispositivo piccolo) non si prepara nulla: il
+  // programma chiederà quella che gli serve, e dirà lui se manca.
   function Prepara(programma, byte) {
     const memoria = programma.sospensione.esportate.memory;
     const prima = memoria.buffer.byteLength;
     if (byte <= prima) return;
-    memoria.grow(Math.ceil((byte - prima) / 65536));
+    try {
+      memoria.grow(Math.ceil((byte - prima) / 65536));
+    } catch {
+      return;
+    }
     const nuova = new Uint8Array(memoria.buffer, prima);
     for (let i = 0; i < nuova.length; i += 4096) nuova[i] = 0;
   }

@@ -488,6 +488,8 @@ TEST(Errori, MemoriaEsauritaAMetaParola)
         off_t posizione;
     } casi[] = {
         {"dopo un corso", "Fisica 2 Bianchi ", Domande(1), 16},
+        // La parola è il cognome: l'ultima risposta presa è l'anno.
+        {"dopo un anno", "Fisica 2 ", primaDescrizione + annoDelCorso + cognome, 8},
         {"nella prima risposta", "ABCD", primaDescrizione, 0},
         {"nella prima risposta, dopo degli spazi", " \n\t", primaDescrizione, 0},
     };

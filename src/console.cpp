@@ -149,6 +149,15 @@ void GuardaInizio()
     return true;
 }
 
+// Il primo byte da ingresso[da] in poi che non è uno spazio: al più la seconda
+// sentinella, dopo la fine del blocco.
+std::size_t DopoGliSpazi(std::size_t da)
+{
+    while (Spazio(ingresso[da]))
+        ++da;
+    return da;
+}
+
 // Gli spazi che arrivano alla fine del blocco, e quelli dei blocchi seguenti.
 [[gnu::noinline]] bool SaltaSpaziNeiBlocchiSeguenti();
 
@@ -158,9 +167,7 @@ void GuardaInizio()
 // per lei, 6 istruzioni per corso (callgrind).
 bool SaltaSpazi()
 {
-    std::size_t dopo = console.consumati;
-    while (Spazio(ingresso[dopo]))
-        ++dopo;
+    const std::size_t dopo = DopoGliSpazi(console.consumati);
     if (dopo < console.fine) {
         console.consumati = dopo;
         return true;
@@ -174,10 +181,7 @@ bool SaltaSpaziNeiBlocchiSeguenti()
         console.consumati = console.fine;
         if (!RiempiIngresso())
             return false;
-        std::size_t dopo = console.consumati;
-        while (Spazio(ingresso[dopo]))
-            ++dopo;
-        console.consumati = dopo;
+        console.consumati = DopoGliSpazi(console.consumati);
     } while (console.consumati >= console.fine);
     return true;
 }

@@ -287,8 +287,8 @@
   // --- Un catalogo: le celle incollate o un file ---
   //
   // I suoi byte sono lo standard input; dell'uscita si mostrano le righe dopo la prima
-  // (le domande e l'intestazione), cioè i codici. Un file si legge un blocco alla
-  // volta, quando il programma lo chiede, con il seguente già in lettura.
+  // (le domande e l'intestazione), cioè i codici. Un file si legge a blocchi, qualcuno
+  // prima che il programma li usi, e mai tutto in memoria.
 
   const BLOCCO = 1 << 20;
   const sceltaFile = $('catalogo');
@@ -355,7 +355,7 @@
   const MEMORIA_PREPARATA = 64 << 20;
   let preparato = null;
 
-  function Prepara() {
+  function PreparaIlProssimo() {
     try {
       preparato = NuovoWorker(MEMORIA_PREPARATA);
     } catch {
@@ -367,7 +367,7 @@
     };
   }
 
-  function Preparato() {
+  function PrendiIlPreparato() {
     const worker = preparato ?? NuovoWorker(MEMORIA_PREPARATA);
     preparato = null;
     delete zona.dataset.pronto;
@@ -416,7 +416,7 @@
       errori(byte) {
         if (catalogo === esecuzione) errori += decodificatoreErrori.decode(byte, { stream: true });
       },
-    }, Preparato);
+    }, PrendiIlPreparato);
     catalogo = esecuzione;
     Manda();
 
@@ -430,7 +430,7 @@
 
     const Finito = ({ finito: stato, memoria, tempi, codici, righe, mostrate }) => {
       if (catalogo !== esecuzione) return;
-      Prepara();
+      PreparaIlProssimo();
       avanzamento.hidden = true;
       codiciVisti.textContent = mostrate;
       errori += decodificatoreErrori.decode();
@@ -445,7 +445,7 @@
     };
     esecuzione.esito.then(Finito).catch((errore) => {
       if (catalogo !== esecuzione) return;
-      Prepara();
+      PreparaIlProssimo();
       avanzamento.hidden = true;
       statoFile.textContent = `${nome}: il programma non si è potuto eseguire.`;
       MostraErrori(erroriFile, `${errori}${TestoDiGuasto(errore)}`);
@@ -490,6 +490,6 @@
     statoFile.textContent = '';
   });
 
-  modulo.then(Prepara, () => {});
+  modulo.then(PreparaIlProssimo, () => {});
   Dialogo();
 })();

@@ -90,11 +90,11 @@ function CodicicorsiWasi() {
     const Aperto = (descrittore) => descrittore >= 0 && descrittore <= 2 && !chiusi.has(descrittore);
 
     // I byte letti nei buffer del programma, o l'errore.
-    function Consegna(dati, indirizzo, numero, letti) {
+    function Consegna(dati, buffer, letti) {
       if (typeof dati === 'number') return dati;
       const memoria = Memoria();
       let copiati = 0;
-      for (const [dove, quanti] of Buffer(memoria, indirizzo, numero)) {
+      for (const [dove, quanti] of buffer) {
         const parte = dati.subarray(copiati, copiati + quanti);
         new Uint8Array(memoria.buffer, dove, parte.length).set(parte);
         copiati += parte.length;
@@ -106,12 +106,11 @@ function CodicicorsiWasi() {
 
     function fd_read(descrittore, indirizzo, numero, letti) {
       if (descrittore !== 0 || !Aperto(descrittore)) return errno.EBADF;
-      let capienza = 0;
-      for (const [, quanti] of Buffer(Memoria(), indirizzo, numero)) capienza += quanti;
-      const dati = canale.leggi(capienza);
+      const buffer = Buffer(Memoria(), indirizzo, numero);
+      const dati = canale.leggi(buffer.reduce((capienza, [, quanti]) => capienza + quanti, 0));
       return dati instanceof Promise
-        ? dati.then((arrivati) => Consegna(arrivati, indirizzo, numero, letti))
-        : Consegna(dati, indirizzo, numero, letti);
+        ? dati.then((arrivati) => Consegna(arrivati, buffer, letti))
+        : Consegna(dati, buffer, letti);
     }
 
     return {
@@ -230,8 +229,8 @@ function CodicicorsiWasi() {
   // memoria, tempi, pezzi, righe, mostrate }: memoria è la misura della memoria del
   // programma alla fine, in byte; i pezzi sono le righe dello standard output dopo la
   // prima (che ha tutte le domande e l'intestazione), in Uint8Array passati alla
-  // pagina, righe il loro numero, mostrate il testo delle prime MOSTRATE. Se il programma non si è potuto
-  // eseguire, { guasto: { nome, messaggio } }.
+  // pagina, righe il loro numero, mostrate il testo delle prime MOSTRATE. Se il
+  // programma non si è potuto eseguire, { guasto: { nome, messaggio } }.
   const MOSTRATE = 1000;
 
   // Le righe dello standard output dopo la prima: i pezzi restano quelli copiati dalla
@@ -366,5 +365,5 @@ function CodicicorsiWasi() {
     };
   }
 
-  return { Istanza, Prepara, Esegui, Importazioni, Lavora, errno, MOSTRATE };
+  return { Importazioni, Lavora, errno, MOSTRATE };
 }

@@ -382,8 +382,11 @@ async function Risultato(motore, nome, { stato, errori, codici }) {
   await Salvati(motore, 'salva', codici);
 }
 
+// Lo stato del catalogo vuoto: l'attesa della fine seguente non trova quella di prima.
+const AzzeraStato = (motore) => motore.valuta("(document.getElementById('stato-file').textContent = '', true)");
+
 async function Catalogo(motore, catalogo) {
-  await motore.valuta("(document.getElementById('stato-file').textContent = '', true)");
+  await AzzeraStato(motore);
   await motore.carica(catalogo.file);
   await Risultato(motore, catalogo.file.split('/').pop(), catalogo);
 }
@@ -396,12 +399,12 @@ async function DopoLaScelta(motore, caso) {
   const nome = `scelto-${dopoLaScelta.indexOf(caso)}.txt`;
   const file = join(lavoro, nome);
   writeFileSync(file, primaDopo);
-  await motore.valuta("(document.getElementById('stato-file').textContent = '', true)");
+  await AzzeraStato(motore);
   await motore.carica(file);
   await Risultato(motore, nome, { stato: 0, errori: '', codici: Buffer.from('Fis2Bia\n') });
   caso.cambia(file);
-  await motore.valuta(`(document.getElementById('stato-file').textContent = '',
-    document.getElementById('catalogo').dispatchEvent(new Event('change')), true)`);
+  await AzzeraStato(motore);
+  await motore.valuta("(document.getElementById('catalogo').dispatchEvent(new Event('change')), true)");
   await Attendi(motore, "document.getElementById('stato-file').textContent.includes('finito')", 'la fine');
   const errori = await Testo(motore, 'errori-file');
   const codici = errori === '' ? await motore.valuta(`fetch(document.getElementById('salva').href).then((r) => r.text())`) : '';
@@ -410,7 +413,7 @@ async function DopoLaScelta(motore, caso) {
 }
 
 async function Incolla(motore, caso) {
-  await motore.valuta("(document.getElementById('stato-file').textContent = '', true)");
+  await AzzeraStato(motore);
   await AreaDellaProva(motore, caso.testo);
   await motore.copia('area-della-prova');
   await motore.incolla('incolla');
@@ -425,7 +428,7 @@ async function Incolla(motore, caso) {
 // questo motore (un motore lento può solo nasconderne l'errore, mai inventarlo).
 async function DueCataloghi(motore, millisecondiDelGrande) {
   const piccolo = cataloghi[1];
-  await motore.valuta("(document.getElementById('stato-file').textContent = '', true)");
+  await AzzeraStato(motore);
   await motore.carica(grande);
   await Attendi(motore, "document.getElementById('avanzamento').value > 0", 'il catalogo grande in lettura');
   await motore.carica(piccolo.file);

@@ -1,6 +1,6 @@
 # Letto da cpack per ogni pacchetto. L'archivio dei sorgenti ha la sua cartella in
-# cima; il .deb e l'archivio del programma hanno l'albero del sistema da /usr, lo zip
-# e l'installatore per Windows quello dell'installazione, senza cartella in cima.
+# cima; il .deb e l'RPM hanno l'albero del sistema da /usr, lo zip e l'installatore
+# per Windows quello dell'installazione, senza cartella in cima.
 if(CPACK_TOPLEVEL_TAG STREQUAL CPACK_SOURCE_TOPLEVEL_TAG)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()

@@ -1,5 +1,5 @@
-# I pacchetti, con CPack: cmake --workflow --preset pacchetti dà il .deb, l'archivio
-# del programma e quello dei sorgenti; cmake --workflow --preset windows lo zip e
+# I pacchetti, con CPack: cmake --workflow --preset pacchetti dà il .deb e l'archivio
+# dei sorgenti; cmake --workflow --preset windows lo zip e
 # l'installatore.
 if(WIN32)
   # I testi dello zip con i fine riga di Windows, che lì ogni programma sa leggere.
@@ -76,7 +76,7 @@ if(WIN32)
 elseif(CODICICORSI_RPM)
   set(CPACK_GENERATOR RPM)
 else()
-  set(CPACK_GENERATOR "DEB;TGZ")
+  set(CPACK_GENERATOR DEB)
 endif()
 # Letti da cpack: l'albero di ogni pacchetto secondo il suo tipo, e i suoi permessi e
 # le sue date resi indipendenti da chi lo prepara. I due script prima e dopo ogni
@@ -88,7 +88,7 @@ if(CMAKE_VERSION VERSION_LESS 3.19)
 endif()
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-progetto.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/permessi-e-date.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/ar-permessi.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb-dpkg.cmake)
 # La data di ogni voce dei pacchetti, se cpack non riceve SOURCE_DATE_EPOCH: quella
 # della configurazione (vedi CMakeLists.txt).
 set(CPACK_CODICICORSI_DATA ${CODICICORSI_DATA_RIPRODUCIBILE})

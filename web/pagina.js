@@ -84,11 +84,7 @@
         else if (messaggio.errori) ascolta.errori(messaggio.errori);
         else if (messaggio.finito !== undefined) {
           ferma();
-          const inizio = performance.now();
-          const { pezzi, ...finito } = messaggio;
-          finito.codici = new Blob(pezzi, { type: 'text/plain' });
-          finito.tempi.blob = performance.now() - inizio;
-          risolvi(finito);
+          risolvi(messaggio);
         } else if (messaggio.guasto) ferma(new ErrorePagina(DescriviGuasto(messaggio.guasto.nome, messaggio.guasto.messaggio)));
       };
       worker.onerror = (evento) => {

@@ -226,18 +226,25 @@ function CodicicorsiWasi() {
   // messaggio (letti: quelli avuti finora), { chiede: letti } quando attende byte che
   // non ha; { errori: byte } dallo standard error; nel dialogo
   // { uscita: byte }, lo standard output come arriva. Alla fine { finito: stato,
-  // memoria, tempi, pezzi, righe, mostrate }: memoria è la misura della memoria del
-  // programma alla fine, in byte; i pezzi sono le righe dello standard output dopo la
-  // prima (che ha tutte le domande e l'intestazione), in Uint8Array passati alla
-  // pagina, righe il loro numero, mostrate il testo delle prime MOSTRATE. Se il
+  // memoria, tempi, codici, righe, mostrate }: memoria è la misura della memoria del
+  // programma alla fine, in byte; codici è un Blob delle righe dello standard output
+  // dopo la prima (che ha tutte le domande e l'intestazione), righe il loro numero,
+  // mostrate il testo delle prime MOSTRATE. Se il
   // programma non si è potuto eseguire, { guasto: { nome, messaggio } }.
   const MOSTRATE = 1000;
 
-  // Le righe dello standard output dopo la prima: i pezzi restano quelli copiati dalla
-  // memoria del modulo, e passano alla pagina senza altre copie; delle prime MOSTRATE
-  // righe anche il testo.
+  // Le righe dello standard output dopo la prima, in un Blob; delle prime MOSTRATE
+  // righe anche il testo. Le scritture si raccolgono in una riserva di RISERVA byte,
+  // sempre la stessa, e ogni riserva piena si copia in un Blob suo: alla fine un Blob
+  // li unisce senza copiarli. In Chromium ogni Blob costa molto più dei byte che
+  // copia: a un milione di corsi, uno per scrittura (64 KiB) dava 135 ms, uno ogni
+  // MiB 80, uno ogni 4 MiB 55 (bench/pagina.mjs); e le copie a parte, passate alla
+  // pagina perché ne facesse il Blob, 130 ms fra copie, Blob e messaggi.
+  const RISERVA = 4 << 20;
   function Codici() {
     const pezzi = [];
+    const riserva = new Uint8Array(RISERVA);
+    let piena = 0; // i byte della riserva ancora da mettere in un Blob
     let primaRiga = true;
     let righe = 0;
     let mostrate = '';
@@ -251,18 +258,29 @@ function CodicicorsiWasi() {
           byte = byte.subarray(dopo);
         }
         if (byte.length === 0) return;
-        const pezzo = byte.slice();
-        pezzi.push(pezzo);
+        for (let messi = 0; messi < byte.length; ) {
+          const parte = byte.subarray(messi, messi + RISERVA - piena);
+          riserva.set(parte, piena);
+          piena += parte.length;
+          messi += parte.length;
+          if (piena === RISERVA) {
+            pezzi.push(new Blob([riserva]));
+            piena = 0;
+          }
+        }
         const prima = righe;
-        let fine = 0; // dopo l'ultima delle prime MOSTRATE righe, nel pezzo
-        for (let i = 0; i < pezzo.length; ++i) {
-          if (pezzo[i] !== 10) continue;
+        let fine = 0; // dopo l'ultima delle prime MOSTRATE righe, nei byte
+        for (let i = 0; i < byte.length; ++i) {
+          if (byte[i] !== 10) continue;
           if (++righe <= MOSTRATE) fine = i + 1;
         }
         if (prima < MOSTRATE)
-          mostrate += decodificatore.decode(pezzo.subarray(0, righe < MOSTRATE ? pezzo.length : fine), { stream: true });
+          mostrate += decodificatore.decode(byte.subarray(0, righe < MOSTRATE ? byte.length : fine), { stream: true });
       },
-      fine: () => ({ pezzi, righe, mostrate: mostrate + decodificatore.decode() }),
+      fine() {
+        pezzi.push(new Blob([riserva.subarray(0, piena)]));
+        return { codici: new Blob(pezzi, { type: 'text/plain' }), righe, mostrate: mostrate + decodificatore.decode() };
+      },
     };
   }
 
@@ -329,10 +347,10 @@ function CodicicorsiWasi() {
         const inizio = performance.now();
         const { stato, memoria } = await Esegui(programma, canale);
         tempi.programma = performance.now() - inizio - tempi.attesa - tempi.uscita;
+        const prima = performance.now();
         const risultati = codici.fine();
-        // I pezzi passano alla pagina senza copie, e lei ne fa il Blob.
-        ambito.postMessage({ finito: stato, memoria, tempi, ...risultati },
-          risultati.pezzi.map((pezzo) => pezzo.buffer));
+        tempi.blob = performance.now() - prima;
+        ambito.postMessage({ finito: stato, memoria, tempi, ...risultati });
       } catch (e) {
         ambito.postMessage({ guasto: { nome: String(e?.name ?? ''), messaggio: String(e?.message ?? e) } });
       }

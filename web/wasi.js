@@ -194,6 +194,30 @@ function CodicicorsiWasi() {
     for (let i = 0; i < nuova.length; i += 4096) nuova[i] = 0;
   }
 
+  // Il motore ottimizza il codice del modulo mentre il programma gira, e WebKit
+  // comincia con un codice lento: il primo catalogo vi pagava l'attesa (a un milione
+  // di corsi la pagina prendeva 0,30-0,34 s invece di 0,25-0,31, a centomila 0,09-0,10
+  // invece di 0,06: bench/pagina.mjs; in Chromium e Firefox non cambia nulla). Il
+  // codice ottimizzato è del modulo, e vale per ogni sua istanza: il worker preparato
+  // fa girare il programma una volta su un catalogo suo di RISCALDA corsi, in
+  // un'istanza da buttare, prima di dirsi pronto (6-80 ms dopo l'apertura della
+  // pagina). L'uscita va persa; un errore è quello che avrebbe il catalogo, e lo dice
+  // Avvia.
+  const RISCALDA = 20000;
+  async function Riscalda(modulo) {
+    const ingresso = new TextEncoder().encode('Analisi 1 Rossi Informatica 2 Bianchi\n'.repeat(RISCALDA / 2) + '*\n');
+    let letti = 0;
+    await Esegui(await Istanza(modulo), {
+      terminale: false,
+      leggi(massimo) {
+        const parte = ingresso.subarray(letti, letti + massimo);
+        letti += parte.length;
+        return parte;
+      },
+      scrivi() {},
+    });
+  }
+
   // Esegue il programma di un'istanza, una volta; dà il suo stato d'uscita e la misura
   // della sua memoria alla fine, in byte. Un'eccezione (una trappola) esce da qui com'è.
   async function Esegui({ sospensione, canale: legato }, canale) {
@@ -218,7 +242,8 @@ function CodicicorsiWasi() {
   // --- Il worker: il programma una volta, con la pagina dall'altra parte ---
   //
   // Dalla pagina: forse { prepara: { modulo, memoria } }, un'istanza preparata con tanti
-  // byte di memoria (Prepara), che il worker annuncia con { pronto: true }; poi
+  // byte di memoria (Prepara), dopo un giro del programma (Riscalda), che il worker
+  // annuncia con { pronto: true }; poi
   // { avvia: { modulo, dialogo } } una volta; e in qualunque momento
   // { ingresso: byte }, { fine: true } (la fine dell'ingresso) o { errore: numero } (un
   // errore di WASI, dato alla prima lettura che non ha più byte).
@@ -360,7 +385,7 @@ function CodicicorsiWasi() {
       const messaggio = evento.data;
       if (messaggio.prepara) {
         const { modulo, memoria } = messaggio.prepara;
-        pronto = Istanza(modulo).then((programma) => {
+        pronto = Riscalda(modulo).then(() => Istanza(modulo)).then((programma) => {
           Prepara(programma, memoria);
           ambito.postMessage({ pronto: true });
           return programma;

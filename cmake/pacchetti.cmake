@@ -1,6 +1,5 @@
 # I pacchetti, con CPack: cmake --workflow --preset pacchetti dà il .deb e l'archivio
-# dei sorgenti; cmake --workflow --preset windows lo zip e
-# l'installatore.
+# dei sorgenti; cmake --workflow --preset windows lo zip e l'installatore.
 if(WIN32)
   # I testi dello zip con i fine riga di Windows, che lì ogni programma sa leggere.
   foreach(testo LICENSE CHANGELOG windows/LEGGIMI.txt)

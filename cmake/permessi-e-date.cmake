@@ -3,12 +3,12 @@
 # file li fissa già install(); le cartelle no: con la umask 077, senza questo, il .deb
 # le ha drwx------, anche con CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS e con
 # CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS (misurato con CPack 3.25). Le date del
-# .deb e degli archivi tar le mette cpack stesso, da SOURCE_DATE_EPOCH
-# (cpack-progetto.cmake la dà sempre); rpmbuild invece porta a SOURCE_DATE_EPOCH solo
-# le date più recenti, e un file installato con la sua data di prima (le licenze di
-# Zig, del 1985) la terrebbe: qui ogni voce ha quella data. Nessuno strumento serve:
-# dh_fixperms è di debhelper, solo su Debian, e nessuna opzione di CPack 3.25 cambia
-# le cartelle del suo albero.
+# .deb e dell'archivio dei sorgenti le mettono cpack e dpkg-deb (deb-dpkg.cmake), da
+# SOURCE_DATE_EPOCH (cpack-progetto.cmake la dà sempre); rpmbuild invece porta a
+# SOURCE_DATE_EPOCH solo le date più recenti, e un file installato con la sua data di
+# prima (le licenze di Zig, del 1985) la terrebbe: qui ogni voce ha quella data.
+# Nessuno strumento serve: dh_fixperms è di debhelper, solo su Debian, e nessuna
+# opzione di CPack 3.25 cambia le cartelle del suo albero.
 if(NOT CMAKE_HOST_UNIX)
   return()
 endif()

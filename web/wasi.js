@@ -243,19 +243,18 @@ function CodicicorsiWasi() {
   //
   // Dalla pagina: forse { prepara: { modulo, memoria } }, un'istanza preparata con tanti
   // byte di memoria (Prepara), dopo un giro del programma (Riscalda), che il worker
-  // annuncia con { pronto: true }; poi
-  // { avvia: { modulo, dialogo } } una volta; e in qualunque momento
-  // { ingresso: byte }, { fine: true } (la fine dell'ingresso) o { errore: numero } (un
-  // errore di WASI, dato alla prima lettura che non ha più byte).
+  // annuncia con { pronto: true }; poi { avvia: { modulo, dialogo } } una volta; e in
+  // qualunque momento { ingresso: byte }, { fine: true } (la fine dell'ingresso) o
+  // { errore: numero } (un errore di WASI, dato alla prima lettura che non ha più byte).
   // Alla pagina: { usati: letti } quando il programma ha preso tutti i byte di un
   // messaggio (letti: quelli avuti finora), { chiede: letti } quando attende byte che
-  // non ha; { errori: byte } dallo standard error; nel dialogo
-  // { uscita: byte }, lo standard output come arriva. Alla fine { finito: stato,
-  // memoria, tempi, codici, righe, mostrate }: memoria è la misura della memoria del
-  // programma alla fine, in byte; codici è un Blob delle righe dello standard output
-  // dopo la prima (che ha tutte le domande e l'intestazione), righe il loro numero,
-  // mostrate il testo delle prime MOSTRATE. Se il
-  // programma non si è potuto eseguire, { guasto: { nome, messaggio } }.
+  // non ha; { errori: byte } dallo standard error; nel dialogo { uscita: byte }, lo
+  // standard output come arriva. Alla fine { finito: stato, memoria, tempi, codici,
+  // righe, mostrate }: memoria è la misura della memoria del programma alla fine, in
+  // byte; codici è un Blob delle righe dello standard output dopo la prima (che ha
+  // tutte le domande e l'intestazione), righe il loro numero, mostrate il testo delle
+  // prime MOSTRATE. Se il programma non si è potuto eseguire, { guasto: { nome,
+  // messaggio } }.
   const MOSTRATE = 1000;
 
   // Le righe dello standard output dopo la prima, in un Blob; delle prime MOSTRATE

@@ -7,38 +7,41 @@
 
 (function () {
   const wasi = CodicicorsiWasi();
+  const celle = CodicicorsiCelle();
+  const $ = (id) => document.getElementById(id);
+
+  // Lo script gira: l'avviso di una pagina senza script non serve.
+  $('avvio').hidden = true;
+
+  // --- I guasti della pagina ---
+  //
+  // Ciò che impedisce al programma di girare, per nome: quelli di WebAssembly come
+  // li dà il motore, e quelli della pagina. Il testo è per chi la usa, in italiano;
+  // il messaggio del motore, in inglese, non le serve.
+  const guasti = {
+    SenzaWebAssembly: 'questo browser non esegue WebAssembly nei worker: aprire la pagina con un Chrome, Edge, Firefox o Safari recenti',
+    CompileError: 'il programma nella pagina è danneggiato e non si compila',
+    LinkError: 'il programma chiede al browser funzioni che la pagina non gli dà',
+    RuntimeError: 'il programma si è fermato per un errore interno di WebAssembly',
+    Worker: 'il browser non ha avviato il worker del programma (le regole del server o del browser possono vietarlo)',
+    Messaggio: 'un messaggio fra la pagina e il programma non si è potuto leggere',
+    Lettura: 'il catalogo non si è potuto leggere',
+  };
+  function Guasto(nome) {
+    const errore = new Error(nome);
+    errore.name = nome;
+    return errore;
+  }
+  const TestoDiGuasto = (errore) =>
+    `la pagina non ha potuto eseguire il programma: ${guasti[errore?.name] ?? 'errore della pagina'}. ` +
+    'Ricaricare la pagina; se si ripete, usare il programma da scaricare.';
 
   // --- Il modulo e i worker ---
 
-  // Un errore della pagina, non del programma: il testo è per chi la usa.
-  class ErrorePagina extends Error {}
-
-  function DescriviGuasto(nome, messaggio) {
-    const cause = {
-      CompileError: 'il modulo del programma è danneggiato e non si compila',
-      LinkError: 'il modulo del programma chiede al browser funzioni che la pagina non gli dà',
-      RuntimeError: 'il programma si è fermato per un errore interno di WebAssembly',
-    };
-    const causa = cause[nome] ?? 'errore della pagina';
-    return (
-      `la pagina non ha potuto eseguire il programma: ${causa} (${nome || 'Error'}: ${messaggio}). ` +
-      'Ricaricare la pagina; se si ripete, usare il programma da scaricare.'
-    );
-  }
-
-  function TestoDiGuasto(errore) {
-    if (errore instanceof ErrorePagina) return errore.message;
-    return DescriviGuasto(errore?.name ?? '', String(errore?.message ?? errore));
-  }
-
-  // Il programma è in modulo.js, in base64: da file:// un browser non carica un .wasm
-  // accanto alla pagina. Si compila una volta, e ogni esecuzione ne fa un'istanza.
+  // Il programma è nella pagina, in base64: un file solo, che si apre da dove è. Si
+  // compila una volta, e ogni esecuzione ne fa un'istanza.
   const modulo = (async () => {
-    if (typeof WebAssembly !== 'object' || typeof Worker !== 'function')
-      throw new ErrorePagina(
-        'questo browser non esegue WebAssembly nei worker, e la pagina non può avviare il programma: ' +
-          'aprirla con un Chrome, Edge, Firefox o Safari recenti, o usare il programma da scaricare.'
-      );
+    if (typeof WebAssembly !== 'object' || typeof Worker !== 'function') throw Guasto('SenzaWebAssembly');
     const testo = atob(window.codicicorsiModulo ?? '');
     const byte = new Uint8Array(testo.length);
     for (let i = 0; i < testo.length; ++i) byte[i] = testo.charCodeAt(i);
@@ -50,66 +53,111 @@
     new Blob([`'use strict';\n${CodicicorsiWasi}\nCodicicorsiWasi().Lavora(self);\n`], { type: 'text/javascript' })
   );
 
-  // Un worker per un'esecuzione; con memoria, vi si prepara subito un'istanza del
-  // programma con tanti byte di memoria già toccati (wasi.js, Prepara).
+  // Un worker per un'esecuzione, ascoltato da quando è fatto: ciò che dice prima che
+  // un'esecuzione lo prenda (un errore all'avvio) aspetta ascolta(). Con memoria, vi si
+  // prepara subito un'istanza del programma con tanti byte di memoria già toccati
+  // (wasi.js, Prepara).
   function NuovoWorker(memoria) {
-    const worker = new Worker(lavoratore);
-    if (memoria > 0) modulo.then((compilato) => worker.postMessage({ prepara: { modulo: compilato, memoria } }), () => {});
-    return worker;
-  }
-
-  // Un'esecuzione del programma nel worker che crea() dà. ascolta.usati(letti) (se c'è),
-  // ascolta.chiede(letti), ascolta.uscita(byte) e ascolta.errori(byte) ricevono ciò che
-  // il worker dice mentre il programma va (wasi.js); esito è la Promise del messaggio
-  // finito, con i codici in un Blob, o di un errore. ferma() termina il worker: di
-  // un'esecuzione fermata non arriva più nulla.
-  function Esecuzione(dialogo, ascolta, crea) {
+    let gestore = null;
+    const arrivati = [];
+    const Evento = (evento) => (gestore ? gestore(evento) : arrivati.push(evento));
     let worker = null;
-    let ferma = null;
-    const esito = new Promise((risolvi, rifiuta) => {
-      ferma = (errore) => {
-        worker?.terminate();
-        if (errore) rifiuta(errore);
-      };
-      try {
-        worker = crea();
-      } catch (e) {
-        ferma(e);
-        return;
-      }
-      worker.onmessage = ({ data: messaggio }) => {
-        if (messaggio.usati !== undefined) ascolta.usati?.(messaggio.usati);
-        else if (messaggio.chiede !== undefined) ascolta.chiede(messaggio.chiede);
-        else if (messaggio.uscita) ascolta.uscita(messaggio.uscita);
-        else if (messaggio.errori) ascolta.errori(messaggio.errori);
-        else if (messaggio.finito !== undefined) {
-          ferma();
-          risolvi(messaggio);
-        } else if (messaggio.guasto) ferma(new ErrorePagina(DescriviGuasto(messaggio.guasto.nome, messaggio.guasto.messaggio)));
-      };
+    try {
+      worker = new Worker(lavoratore);
+      worker.onmessage = ({ data }) => Evento({ messaggio: data });
       worker.onerror = (evento) => {
         evento.preventDefault();
-        ferma(new ErrorePagina(DescriviGuasto('', evento.message || 'il worker del programma non è partito')));
+        Evento({ guasto: 'Worker' });
       };
-      worker.onmessageerror = () => ferma(new ErrorePagina(DescriviGuasto('', 'un messaggio del worker non si legge')));
-      modulo.then((compilato) => worker.postMessage({ avvia: { modulo: compilato, dialogo } }), ferma);
+      worker.onmessageerror = () => Evento({ guasto: 'Messaggio' });
+      if (memoria > 0)
+        modulo.then((compilato) => worker.postMessage({ prepara: { modulo: compilato, memoria } })).catch(() => {});
+    } catch {
+      Evento({ guasto: 'Worker' });
+    }
+    return {
+      ascolta(funzione) {
+        gestore = funzione;
+        for (const evento of arrivati.splice(0)) gestore(evento);
+      },
+      manda: (messaggio, passati) => worker?.postMessage(messaggio, passati),
+      termina: () => worker?.terminate(),
+    };
+  }
+
+  // Un'esecuzione del programma nel worker dato. ascolta.letti(letti, attende),
+  // ascolta.uscita(byte) e ascolta.errori(byte) ricevono ciò che il worker dice mentre
+  // il programma va (wasi.js); esito è la Promise del messaggio finito, o di un errore.
+  // ferma() termina il worker, e da allora l'esecuzione tace: nessun ascolta è più
+  // chiamato ed esito non si compie più. È questo, e non un controllo in ogni
+  // pannello, che tiene un'esecuzione superata fuori dallo schermo.
+  function Esecuzione(worker, dialogo, ascolta) {
+    let ferma = null;
+    const esito = new Promise((risolvi, rifiuta) => {
+      let fermata = false;
+      const Finisci = (compi, valore) => {
+        if (fermata) return;
+        fermata = true;
+        worker.termina();
+        compi?.(valore);
+      };
+      ferma = () => Finisci(null);
+      worker.ascolta(({ messaggio, guasto }) => {
+        if (fermata) return;
+        try {
+          if (guasto) Finisci(rifiuta, Guasto(guasto));
+          else if (messaggio.letti !== undefined) ascolta.letti(messaggio.letti, messaggio.attende);
+          else if (messaggio.uscita) ascolta.uscita?.(messaggio.uscita);
+          else if (messaggio.errori) ascolta.errori(messaggio.errori);
+          else if (messaggio.finito !== undefined) Finisci(risolvi, messaggio);
+          else if (messaggio.guasto) Finisci(rifiuta, Guasto(messaggio.guasto));
+        } catch (e) {
+          Finisci(rifiuta, e);
+        }
+      });
+      modulo
+        .then((compilato) => fermata || worker.manda({ avvia: { modulo: compilato, dialogo } }))
+        .catch((e) => Finisci(rifiuta, e));
     });
+    const Manda = (messaggio, passati) => {
+      try {
+        worker.manda(messaggio, passati);
+      } catch (e) {
+        ferma();
+        throw e;
+      }
+    };
     return {
       esito,
-      manda: (byte) => worker?.postMessage({ ingresso: byte }, [byte.buffer]),
-      chiudi: () => worker?.postMessage({ fine: true }),
-      sbaglia: (numero) => worker?.postMessage({ errore: numero }),
+      manda: (byte) => Manda({ ingresso: byte }, [byte.buffer]),
+      chiudi: () => Manda({ fine: true }),
+      sbaglia: (numero) => Manda({ errore: numero }),
       ferma: () => ferma(),
     };
   }
 
   // --- Ciò che la persona vede ---
 
-  const $ = (id) => document.getElementById(id);
-
   function MostraErrori(dove, testo) {
     dove.textContent = testo;
     dove.hidden = testo === '';
+  }
+
+  // Lo standard error di un'esecuzione, come arriva: dice() il testo finora.
+  function StandardError(dove) {
+    const decodificatore = new TextDecoder();
+    let testo = '';
+    return {
+      aggiungi(byte) {
+        testo += decodificatore.decode(byte, { stream: true });
+        MostraErrori(dove, testo);
+      },
+      dice() {
+        testo += decodificatore.decode();
+        MostraErrori(dove, testo);
+        return testo;
+      },
+    };
   }
 
   function Stato(stato) {
@@ -119,25 +167,41 @@
   }
 
   const Maiuscola = (testo) => testo.charAt(0).toUpperCase() + testo.slice(1);
+  // 1.000.000, come si scrive in italiano.
+  const Numero = (n) => String(n).replace(/\B(?=(\d{3})+$)/g, '.');
+  const Codici = (n) => `${Numero(n)} ${n === 1 ? 'codice' : 'codici'}`;
+
+  // Un collegamento fatto a pulsante va anche con lo spazio, come un pulsante.
+  for (const pulsante of document.querySelectorAll('a.pulsante')) {
+    pulsante.addEventListener('keydown', (evento) => {
+      if (evento.key === ' ') evento.preventDefault();
+    });
+    pulsante.addEventListener('keyup', (evento) => {
+      if (evento.key === ' ') pulsante.click();
+    });
+  }
 
   // I codici di un'esecuzione finita: il collegamento che li salva come codici.txt, con
-  // i byte che il programma ha scritto, e il pulsante che li copia.
+  // i byte che il programma ha scritto, e il pulsante che li copia, come testo: in
+  // UTF-8, o nella codifica di Windows se l'ingresso l'aveva.
   function Risultati(salva, copia, conferma, errori) {
     let codici = null;
+    let utf8 = true;
     copia.addEventListener('click', async () => {
       const copiati = codici;
       conferma.textContent = '';
       try {
+        const testo = utf8 ? copiati : copiati.arrayBuffer().then((byte) => new Blob([celle.Testo(byte, false)]));
         // Safari copia solo durante il clic: il Blob va agli appunti subito, come
         // ClipboardItem, e il testo si legge dopo; altrove basta writeText.
         if (typeof ClipboardItem === 'function' && navigator.clipboard?.write)
-          await navigator.clipboard.write([new ClipboardItem({ 'text/plain': copiati })]);
-        else if (navigator.clipboard?.writeText) await navigator.clipboard.writeText(await copiati.text());
-        else throw new Error('il browser non dà gli appunti alla pagina');
+          await navigator.clipboard.write([new ClipboardItem({ 'text/plain': testo })]);
+        else if (navigator.clipboard?.writeText) await navigator.clipboard.writeText(await (await testo).text());
+        else throw new Error();
         if (copiati === codici) conferma.textContent = 'Copiati: si incollano nella colonna accanto ai corsi.';
-      } catch (e) {
+      } catch {
         if (copiati === codici)
-          MostraErrori(errori, `i codici non si sono potuti copiare (${e?.message ?? e}): salvare codici.txt.`);
+          MostraErrori(errori, 'i codici non si sono potuti copiare: il browser non ha dato gli appunti alla pagina. Salvare codici.txt.');
       }
     });
     return {
@@ -149,8 +213,9 @@
         if (salva.hasAttribute('href')) URL.revokeObjectURL(salva.href);
         salva.removeAttribute('href');
       },
-      metti(blob, righe) {
+      metti(blob, righe, inUtf8) {
         codici = blob;
+        utf8 = inUtf8;
         salva.href = URL.createObjectURL(blob);
         salva.hidden = righe === 0;
         copia.hidden = righe === 0;
@@ -163,7 +228,9 @@
   // Le domande come arrivano; le righe battute e mandate con Invio, con il loro fine
   // riga, come le manda un terminale; le righe battute prima che il programma le
   // chieda lo aspettano. "Fine dell'ingresso" fa ciò che fa Ctrl-D: manda ciò che è
-  // nella riga, poi chiude l'ingresso.
+  // nella riga, poi chiude l'ingresso. Alla fine lo schermo resta com'è, come a un
+  // terminale, e vi va l'attenzione: nessun tasto su di lui lo cancella, e
+  // Ricomincia, che lo fa, va scelto.
 
   const schermo = $('schermo');
   const annuncio = $('annuncio');
@@ -178,14 +245,20 @@
   let dialogo = null; // l'esecuzione del dialogo in corso
   let manda = null; // manda(testo, chiudi): il testo al dialogo in corso, poi forse la fine
 
+  function Attivo(attivo) {
+    riga.disabled = !attivo;
+    invia.disabled = !attivo;
+    fineIngresso.disabled = !attivo;
+  }
+
   function Dialogo() {
     dialogo?.ferma();
     const decodificatore = new TextDecoder();
-    const decodificatoreErrori = new TextDecoder();
     const codifica = new TextEncoder();
-    let errori = '';
+    const errori = StandardError(erroriDialogo);
     let domanda = ''; // ciò che il programma ha scritto dall'ultima riga mandata
     let aperto = true; // l'ingresso non è ancora chiuso
+    let pronto = false; // il programma ha già chiesto qualcosa
 
     function Aggiungi(testo) {
       schermo.append(testo);
@@ -194,27 +267,27 @@
     }
     function Chiudi() {
       aperto = false;
-      riga.disabled = true;
-      invia.disabled = true;
-      fineIngresso.disabled = true;
+      Attivo(false);
     }
 
-    const esecuzione = Esecuzione(true, {
+    const esecuzione = Esecuzione(NuovoWorker(0), true, {
       // La domanda è tutta sullo schermo: la si annuncia, e si attende la risposta.
-      chiede() {
-        if (dialogo !== esecuzione) return;
+      letti(letti, attende) {
+        if (!attende) return;
         annuncio.textContent = domanda.trim();
         domanda = '';
+        if (pronto || !aperto) return;
+        // Il programma attende: ora la riga lo raggiunge.
+        pronto = true;
+        statoDialogo.textContent = 'Il programma attende le risposte.';
+        Attivo(true);
+        if (document.activeElement === document.body || document.activeElement === ricomincia) riga.focus();
       },
       uscita(byte) {
-        if (dialogo === esecuzione) Aggiungi(decodificatore.decode(byte, { stream: true }));
+        Aggiungi(decodificatore.decode(byte, { stream: true }));
       },
-      errori(byte) {
-        if (dialogo !== esecuzione) return;
-        errori += decodificatoreErrori.decode(byte, { stream: true });
-        MostraErrori(erroriDialogo, errori);
-      },
-    }, () => NuovoWorker(0));
+      errori: errori.aggiungi,
+    });
     dialogo = esecuzione;
     manda = (testo, chiudi) => {
       if (!aperto) return;
@@ -234,72 +307,66 @@
 
     schermo.textContent = '';
     annuncio.textContent = '';
-    statoDialogo.textContent = 'Il programma attende le risposte.';
+    statoDialogo.textContent = 'Il programma si avvia.';
     MostraErrori(erroriDialogo, '');
     codiciDialogo.togli();
     riga.value = '';
-    riga.disabled = false;
-    invia.disabled = false;
-    fineIngresso.disabled = false;
+    Attivo(false);
 
-    esecuzione.esito.then(
-      ({ finito: stato, codici, righe }) => {
-        if (dialogo !== esecuzione) return;
+    esecuzione.esito
+      .then(({ finito: stato, codici, righe }) => {
         Chiudi();
         Aggiungi(decodificatore.decode());
-        errori += decodificatoreErrori.decode();
-        MostraErrori(erroriDialogo, errori);
+        errori.dice();
         // Una sola voce dice la fine: ciò che il programma ha scritto, poi lo stato.
         statoDialogo.textContent = Maiuscola(Stato(stato));
         annuncio.textContent = `${domanda.trim()} ${Maiuscola(Stato(stato))}`;
-        codiciDialogo.metti(codici, righe);
-        ricomincia.focus();
-      },
-      (errore) => {
+        codiciDialogo.metti(codici, righe, true);
+        schermo.focus();
+      })
+      .catch((errore) => {
         if (dialogo !== esecuzione) return;
         Chiudi();
         statoDialogo.textContent = 'Il programma non si è potuto eseguire.';
-        MostraErrori(erroriDialogo, `${errori}${TestoDiGuasto(errore)}`);
-      }
-    );
+        MostraErrori(erroriDialogo, `${errori.dice()}${TestoDiGuasto(errore)}`);
+      });
   }
 
   $('modulo-riga').addEventListener('submit', (evento) => {
     evento.preventDefault();
     manda?.(riga.value + '\n', false);
     riga.value = '';
-    riga.focus();
+    if (!riga.disabled) riga.focus();
   });
   fineIngresso.addEventListener('click', () => {
     manda?.(riga.value, true);
     riga.value = '';
-    ricomincia.focus();
+    schermo.focus();
   });
-  ricomincia.addEventListener('click', () => {
-    Dialogo();
-    riga.focus();
-  });
+  ricomincia.addEventListener('click', () => Dialogo());
 
   // --- Un catalogo: le celle incollate o un file ---
   //
   // I suoi byte sono lo standard input; dell'uscita si mostrano le righe dopo la prima
   // (le domande e l'intestazione), cioè i codici. Un file si legge a blocchi, qualcuno
-  // prima che il programma li usi, e mai tutto in memoria.
+  // prima che il programma li usi, e mai tutto in memoria. Le celle si guardano mentre
+  // passano (celle.js), e ciò che non va si dice sopra i codici.
 
   const BLOCCO = 1 << 20;
   const sceltaFile = $('catalogo');
   const zona = $('zona-file');
   const incolla = $('incolla');
+  const battuto = $('battuto');
   const avanzamento = $('avanzamento');
   const codiciVisti = $('codici');
   const erroriFile = $('errori-file');
+  const avvisiFile = $('avvisi-file');
   const statoFile = $('stato-file');
   const codiciCatalogo = Risultati($('salva'), $('copia'), $('copiati'), erroriFile);
 
   // Un file che non si può più leggere: l'errore che il programma dirà, come lo
   // direbbe di un file vero. Di un file tolto dopo la scelta Chromium e WebKit dicono
-  // NotFoundError, Firefox AbortError; di uno cambiato Chromium dice NotReadableError
-  // (Firefox e WebKit leggono ciò che c'è ora).
+  // NotFoundError, Firefox AbortError; di uno cambiato Chromium dice NotReadableError.
   function ErroreDelFile(errore) {
     if (errore?.name === 'NotFoundError') return wasi.errno.ENOENT;
     if (errore?.name === 'NotReadableError' || errore?.name === 'AbortError') return wasi.errno.ESTALE;
@@ -307,22 +374,31 @@
   }
 
   // Gli ingressi di un catalogo: prossimo() dà la Promise del blocco seguente (un
-  // Uint8Array), di un errore di WASI o di null alla fine. Di un file si leggono
-  // insieme gli AVANTI blocchi seguenti: uno alla volta, leggere costerebbe quanto il
-  // programma impiega a usarli.
+  // Uint8Array mai vuoto), di un errore di WASI o di null alla fine. Di un file si
+  // leggono insieme gli AVANTI blocchi seguenti: uno alla volta, leggere costerebbe
+  // quanto il programma impiega a usarli. Un file si legge almeno una volta, anche se
+  // la sua misura è zero: così uno tolto non passa per vuoto. Un blocco più corto di
+  // quanto la misura della scelta promette vuol dire un file cambiato.
   const AVANTI = 4;
-  function DaFile(file) {
+  function DaFile(file, misura) {
     let dove = 0;
     const Leggi = () => {
-      if (dove >= file.size) return Promise.resolve(null);
-      const parte = file.slice(dove, dove + BLOCCO);
+      if (dove >= misura && (dove > 0 || misura > 0)) return Promise.resolve(null);
+      const inizio = dove;
+      const attesi = Math.min(BLOCCO, misura - inizio);
       dove += BLOCCO;
-      return parte.arrayBuffer().then((letti) => new Uint8Array(letti), ErroreDelFile);
+      return file
+        .slice(inizio, inizio + BLOCCO)
+        .arrayBuffer()
+        .then((letti) => {
+          if (letti.byteLength < attesi) return wasi.errno.ESTALE;
+          return attesi <= 0 ? null : new Uint8Array(letti, 0, attesi);
+        }, ErroreDelFile);
     };
     const seguenti = Array.from({ length: AVANTI }, Leggi);
     let finito = null; // la fine o l'errore, che restano
     return {
-      misura: file.size,
+      misura,
       async prossimo() {
         if (finito !== null) return finito;
         seguenti.push(Leggi());
@@ -333,7 +409,7 @@
     };
   }
   function DaByte(byte) {
-    let dati = byte;
+    let dati = byte.length > 0 ? byte : null;
     return {
       misura: byte.length,
       prossimo() {
@@ -347,26 +423,19 @@
 
   // Il worker del prossimo catalogo, con l'istanza del programma e la sua memoria già
   // pronte (wasi.js, Prepara): tanta quanta un catalogo di un milione di corsi ne usa.
-  // Lo si prepara all'apertura e dopo ogni catalogo, mentre la persona sceglie il file.
+  // Lo si prepara quando il modulo è compilato e dopo ogni catalogo, mentre la persona
+  // sceglie il file; uno solo alla volta.
   const MEMORIA_PREPARATA = 64 << 20;
   let preparato = null;
 
   function PreparaIlProssimo() {
-    try {
-      preparato = NuovoWorker(MEMORIA_PREPARATA);
-    } catch {
-      return; // lo dirà il catalogo, quando crea il suo
-    }
-    // Per la misura (bench/pagina.mjs): il catalogo seguente trova tutto pronto.
-    preparato.onmessage = ({ data: messaggio }) => {
-      if (messaggio.pronto) zona.dataset.pronto = '';
-    };
+    preparato?.termina();
+    preparato = NuovoWorker(MEMORIA_PREPARATA);
   }
 
   function PrendiIlPreparato() {
     const worker = preparato ?? NuovoWorker(MEMORIA_PREPARATA);
     preparato = null;
-    delete zona.dataset.pronto;
     return worker;
   }
 
@@ -374,82 +443,116 @@
 
   function Catalogo(ingresso, nome) {
     catalogo?.ferma();
-    let errori = '';
-    const decodificatoreErrori = new TextDecoder();
+    const errori = StandardError(erroriFile);
+    const guardate = celle.Celle();
     // I blocchi vanno al worker appena letti, finché il programma non ne ha AVANTI
     // ancora da prendere: così di rado li attende.
     let mandati = 0;
     let usati = 0;
     let leggendo = false;
     let finiti = false;
+    let fermato = false;
     function Manda() {
-      if (finiti || leggendo || mandati - usati >= AVANTI * BLOCCO) return;
+      if (fermato || finiti || leggendo || mandati - usati >= AVANTI * BLOCCO) return;
       leggendo = true;
-      ingresso.prossimo().then((dati) => {
-        leggendo = false;
-        if (catalogo !== esecuzione) return;
-        if (dati instanceof Uint8Array) {
-          mandati += dati.length;
-          esecuzione.manda(dati);
-          Manda();
-          return;
-        }
-        finiti = true;
-        if (dati === null) esecuzione.chiudi();
-        else esecuzione.sbaglia(dati);
-      });
+      ingresso
+        .prossimo()
+        .then((dati) => {
+          leggendo = false;
+          if (fermato) return;
+          if (dati instanceof Uint8Array) {
+            guardate.guarda(dati);
+            mandati += dati.length;
+            esecuzione.manda(dati);
+            Manda();
+            return;
+          }
+          finiti = true;
+          if (dati === null) esecuzione.chiudi();
+          else esecuzione.sbaglia(dati);
+        })
+        .catch(() => Fallito(Guasto('Lettura')));
     }
-    function Usati(letti) {
-      if (catalogo !== esecuzione) return;
-      usati = letti;
-      avanzamento.value = letti;
-      Manda();
-    }
-    const esecuzione = Esecuzione(false, {
-      usati: Usati,
-      chiede: Usati,
-      uscita() {},
-      errori(byte) {
-        if (catalogo === esecuzione) errori += decodificatoreErrori.decode(byte, { stream: true });
+    const esecuzione = Esecuzione(PrendiIlPreparato(), false, {
+      letti(letti) {
+        usati = letti;
+        avanzamento.value = letti;
+        Manda();
       },
-    }, PrendiIlPreparato);
+      errori: errori.aggiungi,
+    });
     catalogo = esecuzione;
-    Manda();
+    const ferma = esecuzione.ferma;
+    esecuzione.ferma = () => {
+      fermato = true;
+      ferma();
+    };
 
     codiciCatalogo.togli();
     codiciVisti.textContent = '';
+    avvisiFile.hidden = true;
+    avvisiFile.textContent = '';
     MostraErrori(erroriFile, '');
     statoFile.textContent = `${nome}: il programma legge…`;
     avanzamento.hidden = false;
     avanzamento.value = 0;
     avanzamento.max = ingresso.misura || 1;
 
-    const Finito = ({ finito: stato, memoria, tempi, codici, righe, mostrate }) => {
+    function Fallito(errore) {
       if (catalogo !== esecuzione) return;
-      PreparaIlProssimo();
-      avanzamento.hidden = true;
-      codiciVisti.textContent = mostrate;
-      errori += decodificatoreErrori.decode();
-      MostraErrori(erroriFile, errori);
-      const quanti =
-        righe > wasi.MOSTRATE ? `${righe} codici: qui i primi ${wasi.MOSTRATE}, tutti in codici.txt.` : `${righe} codici.`;
-      // Lo stato e il numero dei codici in una voce sola, che si annuncia una volta.
-      statoFile.textContent = `${nome}: ${Stato(stato)} ${quanti}`;
-      // La memoria del programma e i tempi del worker, per la misura (bench/pagina.mjs).
-      statoFile.dataset.misura = JSON.stringify({ memoria, ...tempi });
-      codiciCatalogo.metti(codici, righe);
-    };
-    esecuzione.esito.then(Finito).catch((errore) => {
-      if (catalogo !== esecuzione) return;
+      esecuzione.ferma();
       PreparaIlProssimo();
       avanzamento.hidden = true;
       statoFile.textContent = `${nome}: il programma non si è potuto eseguire.`;
-      MostraErrori(erroriFile, `${errori}${TestoDiGuasto(errore)}`);
-    });
+      MostraErrori(erroriFile, `${errori.dice()}${TestoDiGuasto(errore)}`);
+    }
+
+    esecuzione.esito
+      .then(({ finito: stato, codici, righe, mostrate, spezzate }) => {
+        PreparaIlProssimo();
+        avanzamento.hidden = true;
+        const esito = guardate.esito();
+        codiciVisti.textContent = celle.Testo(mostrate, esito.utf8);
+        errori.dice();
+        const avvisi = righe > 0 ? celle.Avvisi(esito, spezzate) : [];
+        avvisiFile.replaceChildren(
+          ...avvisi.map((testo) => Object.assign(document.createElement('p'), { textContent: testo }))
+        );
+        avvisiFile.hidden = avvisi.length === 0;
+        const quanti =
+          righe > wasi.MOSTRATE
+            ? `${Codici(righe)}: qui i primi ${Numero(wasi.MOSTRATE)}, tutti in codici.txt.`
+            : `${Codici(righe)}.`;
+        const daVedere = avvisi.length > 0 ? ' Attenzione: qualcosa è da controllare, qui sotto.' : '';
+        // Lo stato e il numero dei codici in una voce sola, che si annuncia una volta.
+        statoFile.textContent = `${nome}: ${Stato(stato)} ${quanti}${daVedere}`;
+        codiciCatalogo.metti(codici, righe, esito.utf8);
+      })
+      .catch(Fallito);
+    Manda();
   }
 
+  // Un catalogo da una fonte che forse non si fa: anche allora il pannello lo dice.
+  function Avvia(fonte, nome) {
+    try {
+      Catalogo(fonte(), nome);
+    } catch (errore) {
+      catalogo?.ferma();
+      catalogo = null;
+      avanzamento.hidden = true;
+      statoFile.textContent = `${nome}: il programma non si è potuto eseguire.`;
+      MostraErrori(erroriFile, TestoDiGuasto(errore));
+    }
+  }
+
+  // La misura del file al momento della scelta: Chromium la chiede al sistema solo la
+  // prima volta, e di un file tolto prima di allora darebbe zero.
   sceltaFile.addEventListener('change', () => {
-    if (sceltaFile.files.length > 0) Catalogo(DaFile(sceltaFile.files[0]), sceltaFile.files[0].name);
+    const file = sceltaFile.files[0];
+    if (!file) return;
+    const misura = file.size;
+    battuto.textContent = '';
+    Avvia(() => DaFile(file, misura), file.name);
   });
   for (const nome of ['dragenter', 'dragover']) {
     zona.addEventListener(nome, (evento) => {
@@ -462,30 +565,49 @@
     evento.preventDefault();
     zona.classList.remove('sopra');
     const file = evento.dataTransfer.files[0];
-    if (!file) return;
+    if (!file || sceltaFile.disabled) return;
     // Una cartella trascinata arriva come un File che non si legge: per il programma è
     // una directory data come standard input.
     const voce = evento.dataTransfer.items?.[0]?.webkitGetAsEntry?.();
-    Catalogo(voce?.isDirectory ? DaErrore(wasi.errno.EISDIR) : DaFile(file), file.name);
+    const misura = file.size;
+    sceltaFile.value = '';
+    Avvia(() => (voce?.isDirectory ? DaErrore(wasi.errno.EISDIR) : DaFile(file, misura)), file.name);
   });
   // Le celle copiate da un foglio di calcolo arrivano come testo, una tabulazione fra
   // le celle e un fine riga fra le righe: il testo, in UTF-8, è lo standard input.
+  // Degli appunti senza testo (un'immagine, un file, nulla) l'ingresso è vuoto.
   incolla.addEventListener('paste', (evento) => {
     evento.preventDefault();
     const testo = evento.clipboardData?.getData('text/plain') ?? '';
-    Catalogo(DaByte(new TextEncoder().encode(testo)), 'Le celle incollate');
+    sceltaFile.value = '';
+    battuto.textContent = '';
+    Avvia(() => DaByte(new TextEncoder().encode(testo)), 'Le celle incollate');
+  });
+  // Ciò che si batte nell'area non va al programma: lo si dice, invece di tacere.
+  incolla.addEventListener('input', () => {
+    battuto.textContent =
+      incolla.value === ''
+        ? ''
+        : 'Ciò che si batte qui non va al programma: qui si incollano le celle copiate (Ctrl-V). ' +
+          'Per battere i corsi uno alla volta, c\'è il dialogo qui sopra.';
   });
 
-  // Un modulo che non si compila, o un browser che non lo esegue: nessun pannello
-  // può più funzionare, e ognuno lo dice.
-  modulo.catch((errore) => {
-    const testo = TestoDiGuasto(errore);
-    for (const id of ['riga', 'invia', 'fine-ingresso', 'ricomincia', 'catalogo', 'incolla']) $(id).disabled = true;
-    avanzamento.hidden = true;
-    MostraErrori(erroriFile, testo);
-    statoFile.textContent = '';
-  });
+  // Il modulo compilato: i pannelli prendono ciò che si dà loro. Un modulo che non si
+  // compila, o un browser che non lo esegue: nessun pannello può funzionare, e ognuno
+  // lo dice.
+  modulo
+    .then(() => {
+      ricomincia.disabled = false;
+      sceltaFile.disabled = false;
+      incolla.disabled = false;
+      if (catalogo === null && preparato === null) PreparaIlProssimo();
+    })
+    .catch((errore) => {
+      for (const id of ['riga', 'invia', 'fine-ingresso', 'ricomincia', 'catalogo', 'incolla']) $(id).disabled = true;
+      avanzamento.hidden = true;
+      MostraErrori(erroriFile, TestoDiGuasto(errore));
+      statoFile.textContent = '';
+    });
 
-  modulo.then(PreparaIlProssimo, () => {});
   Dialogo();
 })();

@@ -69,9 +69,6 @@ function CodicicorsiWasi() {
       const risultato = funzione(...argomenti);
       if (!(risultato instanceof Promise)) return risultato;
       sospensione.attesa = risultato;
-      const vista = new DataView(esportate.memory.buffer);
-      vista.setUint32(STATO_SOSPESO, STATO_SOSPESO + 8, true);
-      vista.setUint32(STATO_SOSPESO + 4, FINE_STATO_SOSPESO, true);
       esportate.asyncify_start_unwind(STATO_SOSPESO);
       return 0;
     };
@@ -173,6 +170,11 @@ function CodicicorsiWasi() {
       wasi_snapshot_preview1: Importazioni(sospensione, canale),
     });
     sospensione.esportate = istanza.exports;
+    // L'intestazione dello stato sospeso, una volta: disfare la pila la riempie da
+    // STATO_SOSPESO + 8 in su, rifarla la rilegge all'indietro e la lascia com'era.
+    const vista = new DataView(istanza.exports.memory.buffer);
+    vista.setUint32(STATO_SOSPESO, STATO_SOSPESO + 8, true);
+    vista.setUint32(STATO_SOSPESO + 4, FINE_STATO_SOSPESO, true);
     return { sospensione, canale };
   }
 
@@ -195,14 +197,12 @@ function CodicicorsiWasi() {
   }
 
   // Il motore ottimizza il codice del modulo mentre il programma gira, e WebKit
-  // comincia con un codice lento: il primo catalogo vi pagava l'attesa (a un milione
-  // di corsi la pagina prendeva 0,30-0,34 s invece di 0,25-0,31, a centomila 0,09-0,10
-  // invece di 0,06: bench/pagina.mjs; in Chromium e Firefox non cambia nulla). Il
+  // comincia con un codice lento, che il primo catalogo pagava (le misure in
+  // doc/prestazioni.md, "Il riscaldamento"; in Chromium e Firefox non cambia nulla). Il
   // codice ottimizzato è del modulo, e vale per ogni sua istanza: il worker preparato
   // fa girare il programma una volta su un catalogo suo di RISCALDA corsi, in
-  // un'istanza da buttare, prima di dirsi pronto (6-80 ms dopo l'apertura della
-  // pagina). L'uscita va persa; un errore è quello che avrebbe il catalogo, e lo dice
-  // Avvia.
+  // un'istanza da buttare, prima dell'istanza del catalogo. L'uscita va persa; un
+  // errore è quello che avrebbe il catalogo, e lo dice Avvia.
   const RISCALDA = 20000;
   async function Riscalda(modulo) {
     const ingresso = new TextEncoder().encode('Analisi 1 Rossi Informatica 2 Bianchi\n'.repeat(RISCALDA / 2) + '*\n');
@@ -218,20 +218,19 @@ function CodicicorsiWasi() {
     });
   }
 
-  // Esegue il programma di un'istanza, una volta; dà il suo stato d'uscita e la misura
-  // della sua memoria alla fine, in byte. Un'eccezione (una trappola) esce da qui com'è.
+  // Esegue il programma di un'istanza, una volta; dà il suo stato d'uscita. Un'eccezione
+  // (una trappola) esce da qui com'è.
   async function Esegui({ sospensione, canale: legato }, canale) {
     Object.assign(legato, canale);
     const esportate = sospensione.esportate;
-    const Fine = (stato) => ({ stato, memoria: esportate.memory.buffer.byteLength });
     for (;;) {
       try {
         esportate._start();
       } catch (e) {
-        if (e instanceof Uscita) return Fine(e.stato);
+        if (e instanceof Uscita) return e.stato;
         throw e;
       }
-      if (esportate.asyncify_get_state() !== DISFA) return Fine(0);
+      if (esportate.asyncify_get_state() !== DISFA) return 0;
       esportate.asyncify_stop_unwind();
       sospensione.risultato = await sospensione.attesa;
       sospensione.attesa = null;
@@ -239,40 +238,47 @@ function CodicicorsiWasi() {
     }
   }
 
+
   // --- Il worker: il programma una volta, con la pagina dall'altra parte ---
   //
+  // Il protocollo dei messaggi, in tutte e due le direzioni, è scritto qui soltanto.
   // Dalla pagina: forse { prepara: { modulo, memoria } }, un'istanza preparata con tanti
-  // byte di memoria (Prepara), dopo un giro del programma (Riscalda), che il worker
-  // annuncia con { pronto: true }; poi { avvia: { modulo, dialogo } } una volta; e in
-  // qualunque momento { ingresso: byte }, { fine: true } (la fine dell'ingresso) o
-  // { errore: numero } (un errore di WASI, dato alla prima lettura che non ha più byte).
-  // Alla pagina: { usati: letti } quando il programma ha preso tutti i byte di un
-  // messaggio (letti: quelli avuti finora), { chiede: letti } quando attende byte che
-  // non ha; { errori: byte } dallo standard error; nel dialogo { uscita: byte }, lo
-  // standard output come arriva. Alla fine { finito: stato, memoria, tempi, codici,
-  // righe, mostrate }: memoria è la misura della memoria del programma alla fine, in
-  // byte; codici è un Blob delle righe dello standard output dopo la prima (che ha
-  // tutte le domande e l'intestazione), righe il loro numero, mostrate il testo delle
-  // prime MOSTRATE. Se il programma non si è potuto eseguire, { guasto: { nome,
-  // messaggio } }.
+  // byte di memoria (Prepara), dopo un giro del programma (Riscalda); poi
+  // { avvia: { modulo, dialogo } } una volta; e in qualunque momento { ingresso: byte }
+  // (mai vuoto), { fine: true } (la fine dell'ingresso) o { errore: numero } (un errore
+  // di WASI, dato alla prima lettura che non ha più byte).
+  // Alla pagina: { letti, attende } quando il programma ha preso tutti i byte di un
+  // messaggio (attende falso) e quando attende byte che non ha (attende vero); letti
+  // sono i byte avuti finora. { errori: byte } dallo standard error; nel dialogo
+  // { uscita: byte }, lo standard output come arriva. Alla fine { finito: stato, codici,
+  // righe, mostrate, spezzate }: codici è un Blob delle righe dello standard output dopo
+  // la prima (che ha tutte le domande e l'intestazione), righe il loro numero, mostrate
+  // i byte delle prime MOSTRATE, spezzate le righe che non sono UTF-8 intero (Codici).
+  // Se il programma non si è potuto eseguire, { guasto: nome }, il nome dell'errore.
   const MOSTRATE = 1000;
 
   // Le righe dello standard output dopo la prima, in un Blob; delle prime MOSTRATE
-  // righe anche il testo. Le scritture si raccolgono in una riserva di RISERVA byte,
+  // righe anche i byte. Le scritture si raccolgono in una riserva di RISERVA byte,
   // sempre la stessa, e ogni riserva piena si copia in un Blob suo: alla fine un Blob
-  // li unisce senza copiarli. In Chromium ogni Blob costa molto più dei byte che
-  // copia: a un milione di corsi, uno per scrittura (64 KiB) dava 135 ms, uno ogni
-  // MiB 80, uno ogni 4 MiB 55 (bench/pagina.mjs); e le copie a parte, passate alla
-  // pagina perché ne facesse il Blob, 130 ms fra copie, Blob e messaggi.
+  // li unisce senza copiarli. In Chromium ogni Blob costa molto più dei byte che copia,
+  // e uno per scrittura costava più del programma (doc/prestazioni.md, "I codici in un
+  // Blob").
+  //
+  // Delle righe si contano anche quelle che non sono UTF-8 intero, con le prime
+  // SPEZZATE: un codice che finisce a metà di una lettera (Età dà Et e mezza à), o i
+  // codici di un ingresso che non è UTF-8. Per la pagina, che lo dice accanto ai codici.
   const RISERVA = 4 << 20;
+  const SPEZZATE = 3;
   function Codici() {
     const pezzi = [];
     const riserva = new Uint8Array(RISERVA);
     let piena = 0; // i byte della riserva ancora da mettere in un Blob
     let primaRiga = true;
     let righe = 0;
-    let mostrate = '';
-    const decodificatore = new TextDecoder();
+    const mostrate = [];
+    let seguiti = 0; // i byte di continuazione che la lettera in corso vuole ancora
+    let intera = true; // la riga in corso è UTF-8 intero, finora
+    const spezzate = { numero: 0, prime: [] };
     return {
       scrivi(byte) {
         if (primaRiga) {
@@ -295,15 +301,35 @@ function CodicicorsiWasi() {
         const prima = righe;
         let fine = 0; // dopo l'ultima delle prime MOSTRATE righe, nei byte
         for (let i = 0; i < byte.length; ++i) {
-          if (byte[i] !== 10) continue;
-          if (++righe <= MOSTRATE) fine = i + 1;
+          const b = byte[i];
+          if (b < 0x80) {
+            if (b !== 10) {
+              if (seguiti > 0) intera = false;
+              seguiti = 0;
+              continue;
+            }
+            ++righe;
+            if (righe <= MOSTRATE) fine = i + 1;
+            if (!intera || seguiti > 0) {
+              if (++spezzate.numero <= SPEZZATE) spezzate.prime.push(righe);
+            }
+            intera = true;
+            seguiti = 0;
+          } else if (b < 0xc0) {
+            if (seguiti > 0) --seguiti;
+            else intera = false;
+          } else {
+            if (seguiti > 0 || b < 0xc2 || b > 0xf4) intera = false;
+            seguiti = b < 0xe0 ? 1 : b < 0xf0 ? 2 : 3;
+          }
         }
-        if (prima < MOSTRATE)
-          mostrate += decodificatore.decode(byte.subarray(0, righe < MOSTRATE ? byte.length : fine), { stream: true });
+        if (prima < MOSTRATE) mostrate.push(byte.slice(0, righe < MOSTRATE ? byte.length : fine));
       },
       fine() {
         pezzi.push(new Blob([riserva.subarray(0, piena)]));
-        return { codici: new Blob(pezzi, { type: 'text/plain' }), righe, mostrate: mostrate + decodificatore.decode() };
+        const testo = new Uint8Array(mostrate.reduce((n, parte) => n + parte.length, 0));
+        mostrate.reduce((dove, parte) => (testo.set(parte, dove), dove + parte.length), 0);
+        return { codici: new Blob(pezzi, { type: 'text/plain' }), righe, mostrate: testo, spezzate };
       },
     };
   }
@@ -322,7 +348,7 @@ function CodicicorsiWasi() {
         let parte = primo;
         if (primo.length <= massimo) {
           coda.shift();
-          ambito.postMessage({ usati: letti + primo.length });
+          ambito.postMessage({ letti: letti + primo.length, attende: false });
         } else {
           parte = primo.subarray(0, massimo);
           coda[0] = primo.subarray(massimo);
@@ -338,21 +364,14 @@ function CodicicorsiWasi() {
 
     async function Avvia({ modulo, dialogo }) {
       const codici = Codici();
-      // Dove va il tempo, in millisecondi, per la misura (bench/pagina.mjs): le attese
-      // dei dati, lo standard output e il programma, che è il resto dell'esecuzione.
-      const tempi = { programma: 0, attesa: 0, uscita: 0 };
       const canale = {
         terminale: dialogo,
         leggi(massimo) {
           const dati = Prendi(massimo);
           if (dati !== null) return dati;
-          ambito.postMessage({ chiede: letti });
-          const inizio = performance.now();
+          ambito.postMessage({ letti, attende: true });
           return new Promise((completa) => {
-            risveglia = () => {
-              tempi.attesa += performance.now() - inizio;
-              completa(Prendi(massimo));
-            };
+            risveglia = () => completa(Prendi(massimo));
           });
         },
         scrivi(descrittore, byte) {
@@ -360,23 +379,16 @@ function CodicicorsiWasi() {
             ambito.postMessage({ errori: byte.slice() });
             return;
           }
-          const inizio = performance.now();
           if (dialogo) ambito.postMessage({ uscita: byte.slice() });
           codici.scrivi(byte);
-          tempi.uscita += performance.now() - inizio;
         },
       };
       try {
-        const programma = await (pronto ?? Istanza(modulo));
-        const inizio = performance.now();
-        const { stato, memoria } = await Esegui(programma, canale);
-        tempi.programma = performance.now() - inizio - tempi.attesa - tempi.uscita;
-        const prima = performance.now();
+        const stato = await Esegui(await (pronto ?? Istanza(modulo)), canale);
         const risultati = codici.fine();
-        tempi.blob = performance.now() - prima;
-        ambito.postMessage({ finito: stato, memoria, tempi, ...risultati });
+        ambito.postMessage({ finito: stato, ...risultati }, [risultati.mostrate.buffer]);
       } catch (e) {
-        ambito.postMessage({ guasto: { nome: String(e?.name ?? ''), messaggio: String(e?.message ?? e) } });
+        ambito.postMessage({ guasto: String(e?.name ?? 'Error') });
       }
     }
 
@@ -386,7 +398,6 @@ function CodicicorsiWasi() {
         const { modulo, memoria } = messaggio.prepara;
         pronto = Riscalda(modulo).then(() => Istanza(modulo)).then((programma) => {
           Prepara(programma, memoria);
-          ambito.postMessage({ pronto: true });
           return programma;
         });
         pronto.catch(() => {}); // l'errore lo dice Avvia, se arriva
@@ -399,6 +410,9 @@ function CodicicorsiWasi() {
       if (messaggio.ingresso?.length > 0) coda.push(messaggio.ingresso);
       else if (messaggio.fine) fine = true;
       else if (messaggio.errore) errore = messaggio.errore;
+      else return;
+      // La lettura sospesa si completa solo con qualcosa da darle: dati, la fine o
+      // l'errore.
       if (risveglia) {
         const completa = risveglia;
         risveglia = null;

@@ -1,21 +1,24 @@
 // La pagina web in tre motori, come la usa una persona: Chromium e Firefox guidati da
 // puppeteer-core, WebKit (il motore di Safari) da selenium-webdriver con
-// WebKitWebDriver (che vuole uno schermo: xvfb-run). Ogni motore apre la pagina da
-// file:// e da un server su 127.0.0.1; si battono i tasti e si rilegge la pagina, si
-// carica un catalogo o si incollano celle con Ctrl-V, si copiano i codici e si
-// confrontano con quelli del programma nativo; poi copie della pagina con un modulo
-// guasto, e axe-core sulla pagina all'apertura, dopo una sessione e dopo un errore.
+// WebKitWebDriver (che vuole uno schermo: xvfb-run). Ogni motore apre la pagina, sola
+// in una cartella vuota, da file:// e da un server su 127.0.0.1; si battono i tasti e
+// si rilegge la pagina, si carica un catalogo o si incollano celle con Ctrl-V, si
+// copiano i codici e si confrontano con quelli del programma nativo; poi copie della
+// pagina con un modulo guasto o un browser che manca di qualcosa, la pagina servita
+// con una politica che vieta gli script o i worker, e axe-core sulla pagina
+// all'apertura, dopo una sessione e dopo un errore.
 //
 //   node tests/web/prova.mjs PAGINA PROGRAMMA LAVORO [MOTORI...]
 //
-// PAGINA è la cartella della pagina (build-wasi/pagina), PROGRAMMA il codicicorsi
-// nativo, LAVORO una cartella per i cataloghi, le copie della pagina e le schermate
-// di ogni motore; i motori sono chromium, firefox e webkit (tutti, se non se ne nomina
+// PAGINA è la pagina (build-wasi/codicicorsi.html), PROGRAMMA il codicicorsi nativo,
+// LAVORO una cartella per i cataloghi, le copie della pagina e le schermate di ogni
+// motore; i motori sono chromium, firefox e webkit (tutti, se non se ne nomina
 // nessuno). Stato 0 se ogni caso va come deve.
 import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
-import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { dirname, extname, join, resolve } from 'node:path';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import vm from 'node:vm';
 import process from 'node:process';
@@ -34,21 +37,26 @@ function Fallito(testo) {
   ++falliti;
 }
 
+// La pagina e i suoi script in linea, nell'ordine in cui stanno.
+const html = readFileSync(pagina, 'utf8');
+const scriptDellaPagina = [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((m) => m[1]);
+const ScriptCon = (nome) => scriptDellaPagina.find((testo) => testo.includes(nome));
+const wasi = vm.runInNewContext(`${ScriptCon('function CodicicorsiWasi')}\nCodicicorsiWasi()`);
+
 // --- Le importazioni: la pagina risponde a ognuna di quelle che il modulo chiede ---
 //
 // Quelle del modulo non ottimizzato (build-wasi/codicicorsi.wasm), non solo quelle che
 // wasm-opt lascia nel modulo della pagina: che cosa il modulo chiede non dipende da
 // un'ottimizzazione. wasi.js si legge in Node com'è, senza browser.
 {
-  const wasi = vm.runInNewContext(`${readFileSync(join(pagina, 'wasi.js'), 'utf8')}\nCodicicorsiWasi()`);
   const pagate = Object.keys(wasi.Importazioni({}, {})).sort();
   const Importate = (byte) =>
     WebAssembly.Module.imports(new WebAssembly.Module(byte))
       .map((i) => (i.module === 'wasi_snapshot_preview1' ? i.name : `${i.module}.${i.name}`))
       .sort();
-  const testo = readFileSync(join(pagina, 'modulo.js'), 'utf8').match(/'([A-Za-z0-9+/=]*)'/)[1];
+  const testo = ScriptCon('window.codicicorsiModulo').match(/'([A-Za-z0-9+/=]*)'/)[1];
   const moduli = [
-    ['il modulo non ottimizzato', Importate(readFileSync(join(pagina, '..', 'codicicorsi.wasm'))), true],
+    ['il modulo non ottimizzato', Importate(readFileSync(join(dirname(pagina), 'codicicorsi.wasm'))), true],
     ['il modulo della pagina', Importate(Buffer.from(testo, 'base64')), false],
   ];
   for (const [nome, importate, tutte] of moduli) {
@@ -205,69 +213,101 @@ const memoriaEInizio = [
   Sezione(5, Vettore([0, 1])),
   Sezione(7, Vettore([...Nome('memory'), 2, 0], [...Nome('_start'), 0, 0])),
 ];
+// Ogni guasto, e ciò che la pagina ne dice in italiano: la causa, non il messaggio del
+// motore.
 const guasti = [
   {
     nome: 'un modulo che non si collega',
     modulo: Modulo(tipoVuoto, Sezione(2, Vettore([...Nome('wasi_snapshot_preview1'), ...Nome('fantasma'), 0, 0]))),
-    testo: 'LinkError',
+    testo: 'chiede al browser funzioni che la pagina non gli dà',
     perTutti: false,
   },
   {
     nome: 'un modulo che si ferma con una trappola',
     // _start: unreachable
     modulo: Modulo(tipoVuoto, ...memoriaEInizio, Sezione(10, Vettore([3, 0, 0x00, 0x0b]))),
-    testo: 'RuntimeError',
+    testo: 'errore interno di WebAssembly',
     perTutti: false,
   },
-  { nome: 'un modulo che non si compila', modulo: Buffer.from('non è WebAssembly'), testo: 'CompileError', perTutti: true },
+  {
+    nome: 'un modulo che non si compila',
+    modulo: Buffer.from('non è WebAssembly'),
+    testo: 'danneggiato e non si compila',
+    perTutti: true,
+  },
   {
     nome: 'un browser senza WebAssembly',
-    script: "window.WebAssembly = undefined;\nwindow.codicicorsiModulo = '';\n",
+    prima: 'window.WebAssembly = undefined;',
     testo: 'non esegue WebAssembly',
     perTutti: true,
   },
+  {
+    nome: 'un browser che non fa worker',
+    prima: "window.Worker = function () { throw new Error('no'); };",
+    testo: 'non ha avviato il worker',
+    perTutti: false,
+  },
 ];
 
-// Una copia della pagina in LAVORO/nome; con raccogli, un primo script raccoglie gli
-// errori che la pagina lascia sfuggire, dove il motore non li dà a chi lo guida (WebKit).
-function CopiaDellaPagina(nome, { modulo, script, raccogli }) {
-  const copia = join(lavoro, nome);
-  cpSync(pagina, copia, { recursive: true });
-  if (modulo) writeFileSync(join(copia, 'modulo.js'), `window.codicicorsiModulo = '${modulo.toString('base64')}';\n`);
-  if (script) writeFileSync(join(copia, 'modulo.js'), script);
-  if (raccogli) {
-    writeFileSync(
-      join(copia, 'raccogli-errori.js'),
+// Gli script in linea di una pagina e l'impronta di ognuno nella sua politica dei
+// contenuti, rifatte: senza, il browser non eseguirebbe uno script cambiato.
+function RifaiImpronte(testo) {
+  const impronte = [...testo.matchAll(/<script>([\s\S]*?)<\/script>/g)].map(
+    (m) => `'sha256-${createHash('sha256').update(m[1]).digest('base64')}'`
+  );
+  return testo.replace(/script-src [^;]*'wasm-unsafe-eval'/, `script-src ${impronte.join(' ')} 'wasm-unsafe-eval'`);
+}
+
+// Una copia della pagina, sola nella cartella LAVORO/nome: con un altro modulo, con uno
+// script prima degli altri (un browser che manca di qualcosa), con wasi.js cambiato; con
+// raccogli, un primo script raccoglie gli errori che la pagina lascia sfuggire, dove il
+// motore non li dà a chi lo guida (WebKit).
+function CopiaDellaPagina(nome, { modulo, prima, wasi: cambiaWasi, raccogli }) {
+  const cartella = join(lavoro, nome);
+  mkdirSync(cartella, { recursive: true });
+  let testo = html;
+  const Sostituisci = (vecchio, nuovo) => {
+    testo = testo.replace(`<script>${vecchio}</script>`, () => `<script>${nuovo}</script>`);
+  };
+  const script = ScriptCon('window.codicicorsiModulo');
+  if (modulo) Sostituisci(script, `window.codicicorsiModulo = '${modulo.toString('base64')}';\n`);
+  if (cambiaWasi) Sostituisci(ScriptCon('function CodicicorsiWasi'), cambiaWasi(ScriptCon('function CodicicorsiWasi')));
+  const davanti = [];
+  if (raccogli)
+    davanti.push(
       "window.erroriPagina = [];\nwindow.addEventListener('error', (e) => window.erroriPagina.push(String(e.message)));\n" +
         "window.addEventListener('unhandledrejection', (e) => window.erroriPagina.push(String(e.reason)));\n"
     );
-    const indice = join(copia, 'index.html');
-    writeFileSync(
-      indice,
-      readFileSync(indice, 'utf8').replace('<script src="modulo.js">', '<script src="raccogli-errori.js"></script>\n$&')
-    );
-  }
-  return copia;
+  if (prima) davanti.push(prima);
+  const inizio = testo.indexOf('<script>window.codicicorsiModulo');
+  testo = testo.slice(0, inizio) + davanti.map((d) => `<script>${d}</script>\n`).join('') + testo.slice(inizio);
+  const file = join(cartella, 'codicicorsi.html');
+  writeFileSync(file, RifaiImpronte(testo));
+  return file;
 }
-for (const guasto of guasti) guasto.cartella = CopiaDellaPagina(`guasto-${guasti.indexOf(guasto)}`, { ...guasto, raccogli: true });
-const paginaRaccolta = CopiaDellaPagina('pagina-con-raccolta', { raccogli: true });
+for (const guasto of guasti) guasto.pagina = CopiaDellaPagina(`guasto-${guasti.indexOf(guasto)}`, { ...guasto, raccogli: true });
+const paginaSola = CopiaDellaPagina('sola', {});
+const paginaRaccolta = CopiaDellaPagina('sola-con-raccolta', { raccogli: true });
 
 // --- La pagina servita da 127.0.0.1, come da un server statico qualunque ---
 //
 // Ogni richiesta che la pagina fa deve avere una risposta: anche quella di un'icona.
-const tipi = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.txt': 'text/plain' };
+// Sotto /senza-script/ e /senza-worker/ la stessa pagina con una politica dei contenuti
+// del server che vieta gli script o i worker, come può mandarla quella di un ufficio.
+const politiche = { '/': null, '/senza-script/': "script-src 'none'", '/senza-worker/': "worker-src 'none'" };
 const senzaRisposta = [];
-let servita = pagina;
+let servita = paginaSola;
 const server = createServer((richiesta, risposta) => {
-  const nome = new URL(richiesta.url, 'http://127.0.0.1').pathname.replace(/\/$/, '/index.html');
-  try {
-    const contenuto = readFileSync(join(servita, nome.replace(/\.\.+/g, '')));
-    risposta.writeHead(200, { 'Content-Type': tipi[extname(nome)] ?? 'application/octet-stream' });
-    risposta.end(contenuto);
-  } catch {
+  const nome = new URL(richiesta.url, 'http://127.0.0.1').pathname;
+  if (!(nome in politiche)) {
     senzaRisposta.push(nome);
     risposta.writeHead(404).end();
+    return;
   }
+  const intestazioni = { 'Content-Type': 'text/html; charset=utf-8' };
+  if (politiche[nome]) intestazioni['Content-Security-Policy'] = politiche[nome];
+  risposta.writeHead(200, intestazioni);
+  risposta.end(readFileSync(servita));
 });
 await new Promise((pronto) => server.listen(0, '127.0.0.1', pronto));
 const indirizzoServer = `http://127.0.0.1:${server.address().port}/`;
@@ -337,8 +377,8 @@ async function CopiaICodici(motore, pulsante, stato, attesi) {
 async function Dialogo(motore, dialogo) {
   await motore.clic('ricomincia');
   let atteso = '';
-  await Attendi(motore, `document.getElementById('schermo').textContent === ${JSON.stringify(primaDescrizione)}`,
-    'la prima domanda');
+  await Attendi(motore, `document.getElementById('schermo').textContent === ${JSON.stringify(primaDescrizione)}
+    && !document.getElementById('riga').disabled`, 'la prima domanda, e la riga per la risposta');
   for (const [tasti, come, poi] of dialogo.passi) {
     atteso += poi;
     await motore.batti(tasti, come === 'Invio');
@@ -369,8 +409,12 @@ async function Risultato(motore, nome, { stato, errori, codici }) {
     'la fine del programma', 120000);
   const detto = await Testo(motore, 'stato-file');
   const righe = codici.reduce((n, c) => n + (c === 10 ? 1 : 0), 0);
-  if (!detto.startsWith(`${nome}: `) || !detto.includes(`stato ${stato}`) || !detto.includes(`${righe} codici`))
+  // Il numero come si scrive in italiano, con i punti fra le migliaia; 1 codice, non 1 codici.
+  const quanti = righe === 1 ? '1 codice' : `${righe.toString().replace(/\B(?=(\d{3})+$)/g, '.')} codici`;
+  if (!detto.startsWith(`${nome}: `) || !detto.includes(`stato ${stato}`) || !detto.includes(` ${quanti}`))
     throw new Error(`stato: ${detto}`);
+  if ((await Proprietà(motore, 'salva', 'hidden')) !== (righe === 0))
+    throw new Error(`con ${righe} codici il collegamento che li salva ${righe === 0 ? 'si vede' : 'non si vede'}`);
   const detti = await Testo(motore, 'errori-file');
   if (detti !== errori) throw new Error(`standard error: ${JSON.stringify(detti)}`);
   if (!(await Proprietà(motore, 'avanzamento', 'hidden'))) throw new Error("l'avanzamento resta visibile");
@@ -443,7 +487,7 @@ async function DueCataloghi(motore, millisecondiDelGrande) {
 }
 
 async function Guasto(motore, guasto) {
-  await motore.apri(pathToFileURL(join(guasto.cartella, 'index.html')).href);
+  await motore.apri(pathToFileURL(guasto.pagina).href);
   await Attendi(motore, "!document.getElementById('errori-dialogo').hidden", "l'errore nel dialogo");
   const errore = await Testo(motore, 'errori-dialogo');
   if (!errore.includes(guasto.testo)) throw new Error(`l'errore del dialogo: ${errore}`);
@@ -493,10 +537,9 @@ for (const nome of motori) {
     Fallito(`${nome}: non parte: ${e.message}`);
     continue;
   }
-  const cartella = motore.raccoglie ? paginaRaccolta : pagina;
-  servita = cartella;
+  servita = motore.raccoglie ? paginaRaccolta : paginaSola;
   const origini = [
-    ['file://', pathToFileURL(join(cartella, 'index.html')).href],
+    ['file://', pathToFileURL(servita).href],
     ['http://127.0.0.1', indirizzoServer],
   ];
   for (const [origine, indirizzo] of origini) {

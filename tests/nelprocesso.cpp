@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -28,10 +30,55 @@ CanaleNelProcesso canale;
 std::string_view tuttoIngresso; // canale.ingresso ne è la parte non ancora letta
 EsitoNelProcesso *esito = nullptr;
 
+// Le relazioni che statoconsole promette fra due chiamate (console.h), guardate a ogni
+// chiamata che la console fa al canale: così una relazione rotta su una strada
+// qualunque, prova o fuzzer, ferma il processo e dice dove. Il blocco dell'ingresso ha
+// la misura del buffer dell'uscita.
+void ControllaConsole(const char *chiamata)
+{
+    const statoconsole &c = console;
+    const std::size_t capienza = bufferuscita::capienza;
+    const char *rotta = nullptr;
+    if (!(c.consumati <= c.fine && c.fine <= capienza))
+        rotta = "consumati <= fine <= capienza";
+    else if (!(c.inizio + c.fine <= c.letti))
+        rotta = "inizio + fine <= letti";
+    else if (!(c.fineRisposta <= c.letti))
+        rotta = "fineRisposta <= letti";
+    else if (!(c.accodati <= capienza))
+        rotta = "accodati <= capienza";
+    if (rotta == nullptr)
+        return;
+    std::fprintf(stderr,
+                 "console: in %s non vale %s (consumati %zu, fine %zu, inizio %llu, letti %llu, fineRisposta %llu, "
+                 "accodati %zu)\n",
+                 chiamata, rotta, c.consumati, c.fine, static_cast<unsigned long long>(c.inizio),
+                 static_cast<unsigned long long>(c.letti), static_cast<unsigned long long>(c.fineRisposta),
+                 c.accodati);
+    std::abort();
+}
+
+// ChiudiConsole riporta la console allo stato iniziale: la sessione seguente comincia
+// da capo.
+void ControllaConsoleChiusa()
+{
+    const statoconsole &c = console;
+    const statoconsole iniziale;
+    if (c.consumati == iniziale.consumati && c.fine == iniziale.fine && c.inizio == iniziale.inizio &&
+        c.letti == iniziale.letti && c.fineRisposta == iniziale.fineRisposta && c.esaurito == iniziale.esaurito &&
+        c.inUtf16 == iniziale.inUtf16 && c.erroreLettura == iniziale.erroreLettura &&
+        c.erroreScrittura == iniziale.erroreScrittura && c.terminale == iniziale.terminale &&
+        c.accodati == iniziale.accodati)
+        return;
+    std::fputs("console: dopo ChiudiConsole lo stato non è quello iniziale\n", stderr);
+    std::abort();
+}
+
 } // namespace
 
 long LeggiIngresso(char *dove, std::size_t quanti)
 {
+    ControllaConsole("LeggiIngresso");
     // L'errore una volta sola, come un corrispondente caduto: chi legge ancora trova la
     // fine, e solo chi lo dimentica finisce senza dirlo.
     if (canale.ingresso.empty() && canale.erroreLettura != 0) {
@@ -46,12 +93,14 @@ long LeggiIngresso(char *dove, std::size_t quanti)
 
 void RestituisciIngresso(std::uint64_t byte)
 {
+    ControllaConsole("RestituisciIngresso");
     canale.ingresso =
         tuttoIngresso.substr(tuttoIngresso.size() - canale.ingresso.size() - static_cast<std::size_t>(byte));
 }
 
 bool ScriviUscita(const char *testo, std::size_t quanti)
 {
+    ControllaConsole("ScriviUscita");
     if (quanti > canale.capienzaUscita - esito->uscita.size()) {
         esito->rifiutata.assign(testo, quanti);
         errno = ENOSPC;
@@ -62,11 +111,19 @@ bool ScriviUscita(const char *testo, std::size_t quanti)
     return true;
 }
 
-bool ChiudiUscita() { return true; }
+bool ChiudiUscita()
+{
+    ControllaConsole("ChiudiUscita");
+    return true;
+}
 
 bool UscitaTerminale() { return canale.terminale; }
 
-void ScriviErrore(const char *testo, std::size_t quanti) { esito->errori.append(testo, quanti); }
+void ScriviErrore(const char *testo, std::size_t quanti)
+{
+    ControllaConsole("ScriviErrore");
+    esito->errori.append(testo, quanti);
+}
 
 EsitoNelProcesso EseguiNelProcesso(const CanaleNelProcesso &scelto)
 {
@@ -78,6 +135,7 @@ EsitoNelProcesso EseguiNelProcesso(const CanaleNelProcesso &scelto)
     codici.clear();
 
     risultato.riuscita = EseguiSessione();
+    ControllaConsoleChiusa();
     risultato.restoIngresso = canale.ingresso;
     esito = nullptr;
     return risultato;

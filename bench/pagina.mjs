@@ -13,16 +13,17 @@
 // all'apertura; subito dopo ogni esecuzione della pagina, una del nativo: il tempo
 // reale, con l'ingresso da file e l'uscita su /dev/null. Ogni tempo è la mediana di
 // RIPETIZIONI esecuzioni (predefinito 5). La memoria del programma nella pagina è la
-// sua memoria lineare alla fine, come la dice la pagina, che dice anche dove è andato
-// il tempo nel worker; sotto node:wasi si misura anche il modulo non passato da
-// Asyncify.
+// sua memoria lineare alla fine; sotto node:wasi si misura anche il modulo non
+// passato da Asyncify. La pagina non ha nulla per la misura: la sonda, qui sotto, sta
+// in una copia.
 import { execFileSync } from 'node:child_process';
-import { closeSync, mkdtempSync, openSync, readFileSync, rmSync } from 'node:fs';
+import { closeSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import process from 'node:process';
 import { Importazioni } from '../tests/wasi-comune.mjs';
+import { ConScriptDavanti } from '../tests/web/copie.mjs';
 import { AvviaMotore } from '../tests/web/motori.mjs';
 
 // node:wasi, appena caricato, avvisa che è sperimentale: lo si carica dopo aver tolto
@@ -33,11 +34,53 @@ const { WASI } = await import('node:wasi');
 const radice = resolve(new URL('..', import.meta.url).pathname);
 const nativo = process.env.CODICICORSI ?? join(radice, 'build/codicicorsi');
 const modulo = join(radice, 'build-wasi/codicicorsi.wasm');
-const pagina = pathToFileURL(join(radice, 'build-wasi/pagina/index.html')).href;
 const ripetizioni = Number(process.env.RIPETIZIONI ?? 5);
 const motori = (process.env.MOTORI ?? 'chromium firefox webkit').split(/\s+/).filter(Boolean);
 const corsi = process.argv.length > 2 ? process.argv.slice(2).map(Number) : [100000, 1000000];
 const lavoro = mkdtempSync(join(tmpdir(), 'codicicorsi-pagina-'));
+
+// La sonda, nella copia della pagina: nel worker, che la pagina fa da un Blob, dice
+// quando l'istanza preparata ha la sua memoria (Prepara la fa crescere, poi la tocca:
+// il messaggio parte dopo) e, prima del messaggio della fine, la memoria dell'istanza
+// che ha eseguito il programma; nella pagina, window.misura raccoglie ciò che i worker
+// dicono. La pagina non sa della sonda, e ne ignora i messaggi.
+const sondaDelWorker = `(() => {
+  const instantiate = WebAssembly.instantiate;
+  let ultima = null;
+  WebAssembly.instantiate = (...argomenti) => instantiate(...argomenti).then((istanza) => (ultima = istanza));
+  const grow = WebAssembly.Memory.prototype.grow;
+  WebAssembly.Memory.prototype.grow = function (pagine) {
+    const prima = grow.call(this, pagine);
+    setTimeout(() => self.postMessage({ sonda: 'pronto' }));
+    return prima;
+  };
+  const postMessage = self.postMessage.bind(self);
+  self.postMessage = (messaggio, ...altro) => {
+    if (messaggio?.finito !== undefined) postMessage({ sonda: 'memoria', byte: ultima.exports.memory.buffer.byteLength });
+    postMessage(messaggio, ...altro);
+  };
+})();
+`;
+const sonda = `(() => {
+  window.misura = { pronti: 0 };
+  const Worker = window.Worker;
+  window.Worker = function (...argomenti) {
+    const worker = new Worker(...argomenti);
+    worker.addEventListener('message', ({ data }) => {
+      if (data?.sonda === 'pronto') ++window.misura.pronti;
+      if (data?.sonda === 'memoria') window.misura.memoria = data.byte;
+    });
+    return worker;
+  };
+  const Blob = window.Blob;
+  window.Blob = function (parti, opzioni) {
+    return new Blob(opzioni?.type === 'text/javascript' ? [${JSON.stringify(sondaDelWorker)}, ...parti] : parti, opzioni);
+  };
+  window.Blob.prototype = Blob.prototype;
+})();`;
+const paginaConSonda = join(lavoro, 'codicicorsi.html');
+writeFileSync(paginaConSonda, ConScriptDavanti(readFileSync(join(radice, 'build-wasi/codicicorsi.html'), 'utf8'), [sonda]));
+const pagina = pathToFileURL(paginaConSonda).href;
 
 const Mediana = (valori) => [...valori].sort((a, b) => a - b)[Math.floor(valori.length / 2)];
 const MiB = (byte) => byte / (1 << 20);
@@ -72,16 +115,14 @@ async function Wasi(catalogo) {
   return { secondi: Mediana(tempi), memoria };
 }
 
-// Un catalogo nella pagina: i secondi dall'evento change al numero dei codici, la
-// memoria del programma alla fine e i tempi che il worker dice (web/wasi.js).
+// Un catalogo nella pagina: i secondi dall'evento change al numero dei codici e la
+// memoria del programma alla fine.
 async function Pagina(motore, catalogo) {
   await motore.apri(pagina);
   // Come per chi apre la pagina e poi sceglie il file: il worker del catalogo è pronto.
-  const pronto = "document.getElementById('zona-file').dataset.pronto !== undefined";
-  while (!(await motore.valuta(pronto))) await new Promise((dopo) => setTimeout(dopo, 20));
+  while (!(await motore.valuta('window.misura.pronti > 0'))) await new Promise((dopo) => setTimeout(dopo, 20));
   await motore.valuta(`(() => {
     const stato = document.getElementById('stato-file');
-    window.misura = {};
     document.getElementById('catalogo').addEventListener('change', () => (window.misura.inizio = performance.now()));
     new MutationObserver(() => {
       if (stato.textContent.includes(' codici')) window.misura.fine ??= performance.now();
@@ -90,15 +131,8 @@ async function Pagina(motore, catalogo) {
   })()`);
   await motore.carica(catalogo);
   for (;;) {
-    const misura = await motore.valuta(`JSON.stringify({ ...window.misura,
-      worker: JSON.parse(document.getElementById('stato-file').dataset.misura ?? 'null') })`);
-    const { inizio, fine, worker } = JSON.parse(misura);
-    if (fine !== undefined && worker !== null) {
-      const totale = fine - inizio;
-      const { memoria, ...tempi } = worker;
-      tempi.resto = totale - Object.values(tempi).reduce((a, b) => a + b, 0);
-      return { secondi: totale / 1000, memoria: MiB(memoria), tempi };
-    }
+    const { inizio, fine, memoria } = JSON.parse(await motore.valuta('JSON.stringify(window.misura)'));
+    if (fine !== undefined && memoria !== undefined) return { secondi: (fine - inizio) / 1000, memoria: MiB(memoria) };
     await new Promise((dopo) => setTimeout(dopo, 20));
   }
 }
@@ -123,7 +157,6 @@ for (const nome of motori) {
     }
     const a = { secondi: Mediana(nativi.map((r) => r.secondi)), picco: Math.max(...nativi.map((r) => r.picco)) };
     const p = { secondi: Mediana(pagine.map((r) => r.secondi)), memoria: pagine[0].memoria };
-    p.tempi = Object.fromEntries(Object.keys(pagine[0].tempi).map((k) => [k, Mediana(pagine.map((r) => r.tempi[k]))]));
     const tempo = p.secondi / a.secondi;
     const memoria = p.memoria / a.picco;
     righe.push([nome, n, a, p, tempo, memoria]);
@@ -140,11 +173,6 @@ for (const [nome, n, a, p, tempo, memoria] of righe)
       `   ${p.secondi.toFixed(2).padStart(7)}  ${tempo.toFixed(2)}` +
       `   ${p.memoria.toFixed(0).padStart(23)}  ${memoria.toFixed(2)}`
   );
-console.log('\nDove va il tempo della pagina, ms (mediane): il programma nel worker, le sue attese dei dati,');
-console.log('lo standard output, il Blob dei codici, il resto (avvio del worker, messaggi, schermo)');
-for (const [nome, n, , p] of righe)
-  console.log(`${nome.padEnd(10)} ${String(n).padEnd(10)} ` +
-    Object.entries(p.tempi).map(([k, v]) => `${k} ${v.toFixed(0)}`).join(', '));
 console.log('\ncorsi      node:wasi s (senza Asyncify)  memoria MiB');
 for (const n of corsi) {
   const w = await Wasi(join(lavoro, `catalogo-${n}`));

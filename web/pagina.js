@@ -89,8 +89,10 @@
   // ascolta.uscita(byte) e ascolta.errori(byte) ricevono ciò che il worker dice mentre
   // il programma va (wasi.js); esito è la Promise del messaggio finito, o di un errore.
   // ferma() termina il worker, e da allora l'esecuzione tace: nessun ascolta è più
-  // chiamato ed esito non si compie più. È questo, e non un controllo in ogni
-  // pannello, che tiene un'esecuzione superata fuori dallo schermo.
+  // chiamato ed esito non si compie più. È il controllo di fermata, qui, che tiene
+  // un'esecuzione superata fuori dallo schermo, non terminate(), che ne libera il
+  // lavoro e la memoria (e dopo il quale un motore non dovrebbe consegnare nulla,
+  // ma la pagina non se ne fida), né un controllo in ogni pannello.
   function Esecuzione(worker, dialogo, ascolta) {
     let ferma = null;
     const esito = new Promise((risolvi, rifiuta) => {
@@ -191,7 +193,7 @@
       const copiati = codici;
       conferma.textContent = '';
       try {
-        const testo = utf8 ? copiati : copiati.arrayBuffer().then((byte) => new Blob([celle.Testo(byte, false)]));
+        const testo = utf8 ? copiati : copiati.arrayBuffer().then((byte) => new Blob([celle.Testo(byte, false)], { type: 'text/plain' }));
         // Safari copia solo durante il clic: il Blob va agli appunti subito, come
         // ClipboardItem, e il testo si legge dopo; altrove basta writeText.
         if (typeof ClipboardItem === 'function' && navigator.clipboard?.write)
@@ -367,33 +369,63 @@
   // Un file che non si può più leggere: l'errore che il programma dirà, come lo
   // direbbe di un file vero. Di un file tolto dopo la scelta Chromium e WebKit dicono
   // NotFoundError, Firefox AbortError; di uno cambiato Chromium dice NotReadableError.
-  function ErroreDelFile(errore) {
-    if (errore?.name === 'NotFoundError') return wasi.errno.ENOENT;
+  // Anche una cartella data alla scelta del file è NotFoundError, in Chromium e in
+  // WebKit, e già alla prima lettura: un file appena scelto c'è, e una cartella non ha
+  // un tipo.
+  function ErroreDelFile(errore, file, visto) {
+    if (errore?.name === 'NotFoundError') return !visto.letto && file.type === '' ? wasi.errno.EISDIR : wasi.errno.ENOENT;
     if (errore?.name === 'NotReadableError' || errore?.name === 'AbortError') return wasi.errno.ESTALE;
     return wasi.errno.EIO;
+  }
+
+  // Di ogni file, la misura che aveva quando la pagina lo ha visto la prima volta, e se
+  // lo ha già letto: Chromium e WebKit rileggono la misura dal disco, e di un file
+  // tolto o svuotato darebbero zero, come di uno vuoto.
+  const visti = new WeakMap();
+  function Visto(file) {
+    if (!visti.has(file)) visti.set(file, { misura: file.size, letto: false });
+    return visti.get(file);
   }
 
   // Gli ingressi di un catalogo: prossimo() dà la Promise del blocco seguente (un
   // Uint8Array mai vuoto), di un errore di WASI o di null alla fine. Di un file si
   // leggono insieme gli AVANTI blocchi seguenti: uno alla volta, leggere costerebbe
   // quanto il programma impiega a usarli. Un file si legge almeno una volta, anche se
-  // la sua misura è zero: così uno tolto non passa per vuoto. Un blocco più corto di
-  // quanto la misura della scelta promette vuol dire un file cambiato.
+  // la sua misura è zero, e allora tutto (WebKit non legge una parte vuota): così uno
+  // tolto non passa per vuoto. Un blocco più corto di quanto la misura promette vuol
+  // dire un file cambiato.
   const AVANTI = 4;
-  function DaFile(file, misura) {
+  function DaFile(file) {
+    const visto = Visto(file);
+    const misura = visto.misura;
     let dove = 0;
+    let utf16 = false; // il file comincia con il segno di UTF-16
+    let primo = null; // la lettura del primo blocco
     const Leggi = () => {
       if (dove >= misura && (dove > 0 || misura > 0)) return Promise.resolve(null);
       const inizio = dove;
       const attesi = Math.min(BLOCCO, misura - inizio);
       dove += BLOCCO;
-      return file
-        .slice(inizio, inizio + BLOCCO)
-        .arrayBuffer()
-        .then((letti) => {
+      const lettura = (misura === 0 ? file : file.slice(inizio, inizio + BLOCCO)).arrayBuffer().then(
+        (letti) => {
           if (letti.byteLength < attesi) return wasi.errno.ESTALE;
-          return attesi <= 0 ? null : new Uint8Array(letti, 0, attesi);
-        }, ErroreDelFile);
+          const blocco = new Uint8Array(letti, 0, Math.max(attesi, 0));
+          if (inizio === 0) utf16 = blocco.length >= 2 && (blocco[0] === 0xff || blocco[0] === 0xfe);
+          // WebKit legge un file accorciato fino alla misura di prima, con byte nulli
+          // al posto di quelli che non ci sono più. Un testo non ha byte nulli, se
+          // non in UTF-16, che comincia con il suo segno (e il programma lo rifiuta).
+          const Dato = () => {
+            if (inizio + blocco.length === misura && blocco[blocco.length - 1] === 0 && !utf16) return wasi.errno.ESTALE;
+            visto.letto = true;
+            return blocco.length === 0 ? null : blocco;
+          };
+          // Il segno è nel primo blocco, che può arrivare dopo gli altri.
+          return inizio === 0 ? Dato() : primo.then(Dato);
+        },
+        (errore) => ErroreDelFile(errore, file, visto)
+      );
+      if (inizio === 0) primo = lettura;
+      return lettura;
     };
     const seguenti = Array.from({ length: AVANTI }, Leggi);
     let finito = null; // la fine o l'errore, che restano
@@ -545,14 +577,13 @@
     }
   }
 
-  // La misura del file al momento della scelta: Chromium la chiede al sistema solo la
-  // prima volta, e di un file tolto prima di allora darebbe zero.
+  // La misura del file si chiede al momento della scelta (Visto), prima di ogni attesa.
   sceltaFile.addEventListener('change', () => {
     const file = sceltaFile.files[0];
     if (!file) return;
-    const misura = file.size;
+    Visto(file);
     battuto.textContent = '';
-    Avvia(() => DaFile(file, misura), file.name);
+    Avvia(() => DaFile(file), file.name);
   });
   for (const nome of ['dragenter', 'dragover']) {
     zona.addEventListener(nome, (evento) => {
@@ -569,9 +600,9 @@
     // Una cartella trascinata arriva come un File che non si legge: per il programma è
     // una directory data come standard input.
     const voce = evento.dataTransfer.items?.[0]?.webkitGetAsEntry?.();
-    const misura = file.size;
+    Visto(file);
     sceltaFile.value = '';
-    Avvia(() => (voce?.isDirectory ? DaErrore(wasi.errno.EISDIR) : DaFile(file, misura)), file.name);
+    Avvia(() => (voce?.isDirectory ? DaErrore(wasi.errno.EISDIR) : DaFile(file)), file.name);
   });
   // Le celle copiate da un foglio di calcolo arrivano come testo, una tabulazione fra
   // le celle e un fine riga fra le righe: il testo, in UTF-8, è lo standard input.

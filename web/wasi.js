@@ -197,8 +197,8 @@ function CodicicorsiWasi() {
   }
 
   // Il motore ottimizza il codice del modulo mentre il programma gira, e WebKit
-  // comincia con un codice lento, che il primo catalogo pagava (le misure in
-  // doc/prestazioni.md, "Il riscaldamento"; in Chromium e Firefox non cambia nulla). Il
+  // comincia con un codice lento, che il primo catalogo pagava (la misura in
+  // doc/prestazioni.md, "La pagina web e WASI"; in Chromium e Firefox non cambia). Il
   // codice ottimizzato è del modulo, e vale per ogni sua istanza: il worker preparato
   // fa girare il programma una volta su un catalogo suo di RISCALDA corsi, in
   // un'istanza da buttare, prima dell'istanza del catalogo. L'uscita va persa; un
@@ -261,8 +261,8 @@ function CodicicorsiWasi() {
   // righe anche i byte. Le scritture si raccolgono in una riserva di RISERVA byte,
   // sempre la stessa, e ogni riserva piena si copia in un Blob suo: alla fine un Blob
   // li unisce senza copiarli. In Chromium ogni Blob costa molto più dei byte che copia,
-  // e uno per scrittura costava più del programma (doc/prestazioni.md, "I codici in un
-  // Blob").
+  // e uno per scrittura costava più del programma (doc/prestazioni.md, "La pagina web
+  // e WASI", lo standard output).
   //
   // Delle righe si contano anche quelle che non sono UTF-8 intero, con le prime
   // SPEZZATE: un codice che finisce a metà di una lettera (Età dà Et e mezza à), o i

@@ -43,14 +43,16 @@ async function Puppeteer(browser, executablePath) {
     apri: (indirizzo) => scheda.goto(indirizzo),
     valuta: (codice) => scheda.evaluate(codice),
     esegui: (script) => scheda.evaluate(script),
-    async batti(tasti, invio) {
+    async batti(tasti, invio, id = 'riga') {
       for (const parte of tasti.split(/(\x08)/)) {
         if (parte === '\x08') await scheda.keyboard.press('Backspace');
-        else if (parte !== '') await scheda.type('#riga', parte);
+        else if (parte !== '') await scheda.type(`#${id}`, parte);
       }
       if (invio) await scheda.keyboard.press('Enter');
     },
     clic: (id) => scheda.click(`#${id}`),
+    // Lo spazio come carattere: Firefox, attraverso WebDriver BiDi, non conosce "Space".
+    premi: (tasto) => scheda.keyboard.press(tasto === 'Space' ? ' ' : tasto),
     copia: (id) => Tasti(id, 'KeyC'),
     incolla: (id) => Tasti(id, 'KeyV'),
     async carica(file) {
@@ -104,12 +106,13 @@ async function WebKit() {
     valuta: (codice) => motore.executeAsyncScript(`const fine = arguments[arguments.length - 1];
       Promise.resolve().then(() => (${codice})).then(fine, (e) => fine('errore: ' + e));`),
     esegui: (script) => motore.executeScript(script),
-    async batti(tasti, invio) {
-      const riga = await motore.findElement(By.id('riga'));
+    async batti(tasti, invio, id = 'riga') {
+      const riga = await motore.findElement(By.id(id));
       const tutti = [tasti.replaceAll('\b', Key.BACK_SPACE), ...(invio ? [Key.ENTER] : [])].filter((t) => t !== '');
       if (tutti.length > 0) await riga.sendKeys(...tutti);
     },
     clic: async (id) => (await motore.findElement(By.id(id))).click(),
+    premi: (tasto) => motore.actions().sendKeys(Key[tasto.toUpperCase()]).perform(),
     copia: (id) => Tasti(id, 'c'),
     incolla: (id) => Tasti(id, 'v'),
     carica: async (file) => (await motore.findElement(By.id('catalogo'))).sendKeys(file),

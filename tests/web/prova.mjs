@@ -15,13 +15,13 @@
 // motore; i motori sono chromium, firefox e webkit (tutti, se non se ne nomina
 // nessuno). Stato 0 se ogni caso va come deve.
 import { execFileSync } from 'node:child_process';
-import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import vm from 'node:vm';
 import process from 'node:process';
+import { ConScriptDavanti, Script } from './copie.mjs';
 import { AvviaMotore } from './motori.mjs';
 
 const [pagina, programma, lavoro] = process.argv.slice(2, 5).map((p) => resolve(p));
@@ -39,9 +39,14 @@ function Fallito(testo) {
 
 // La pagina e i suoi script in linea, nell'ordine in cui stanno.
 const html = readFileSync(pagina, 'utf8');
-const scriptDellaPagina = [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((m) => m[1]);
+const scriptDellaPagina = Script(html);
 const ScriptCon = (nome) => scriptDellaPagina.find((testo) => testo.includes(nome));
-const wasi = vm.runInNewContext(`${ScriptCon('function CodicicorsiWasi')}\nCodicicorsiWasi()`);
+const wasi = vm.runInNewContext(`${ScriptCon('function CodicicorsiWasi')}\nCodicicorsiWasi()`, {
+  Blob,
+  TextDecoder,
+  TextEncoder,
+  WebAssembly,
+});
 
 // --- Le importazioni: la pagina risponde a ognuna di quelle che il modulo chiede ---
 //
@@ -65,6 +70,41 @@ const wasi = vm.runInNewContext(`${ScriptCon('function CodicicorsiWasi')}\nCodic
     if (mancanti.length > 0 || inPiù.length > 0)
       Fallito(`le importazioni: ${nome} chiede ${importate.join(', ')}; wasi.js dà ${pagate.join(', ')}`);
     else console.log(`le importazioni: ${nome} chiede ${importate.length} funzioni, e wasi.js le dà`);
+  }
+}
+
+// --- Il worker senza browser: una lettura si completa solo con qualcosa da darle ---
+//
+// Lavora di web/wasi.js con il modulo della pagina, e un messaggio vuoto mentre il
+// programma attende: la lettura resta sospesa, e il programma riprende con i byte
+// che arrivano dopo.
+{
+  const modulo = await WebAssembly.compile(Buffer.from(ScriptCon('window.codicicorsiModulo').match(/'([A-Za-z0-9+/=]*)'/)[1], 'base64'));
+  const ambito = { messaggi: [], postMessage(messaggio) { this.messaggi.push(messaggio); } };
+  wasi.Lavora(ambito);
+  const Arriva = (messaggio) => ambito.onmessage({ data: messaggio });
+  const Attende = async () => {
+    for (let giri = 0; !ambito.messaggi.some((m) => m.attende || m.finito !== undefined || m.guasto); ++giri) {
+      if (giri === 10000) throw new Error('il programma non attende e non finisce');
+      await new Promise((dopo) => setImmediate(dopo));
+    }
+    const visti = ambito.messaggi.splice(0);
+    return visti.find((m) => m.finito !== undefined || m.guasto) ?? null;
+  };
+  try {
+    Arriva({ avvia: { modulo, dialogo: false } });
+    await Attende();
+    Arriva({ ingresso: new Uint8Array(0) });
+    Arriva({});
+    Arriva({ ingresso: new TextEncoder().encode('Fisica 2 Bianchi\n') });
+    await Attende();
+    Arriva({ fine: true });
+    const fine = await Attende();
+    const codici = fine?.finito === 0 ? await fine.codici.text() : JSON.stringify(fine);
+    if (codici !== 'Fis2Bia\n') throw new Error(`alla fine ${codici}`);
+    console.log('il worker, senza browser: un messaggio vuoto non completa la lettura sospesa');
+  } catch (e) {
+    Fallito(`il worker, senza browser: ${e.message}`);
   }
 }
 
@@ -126,6 +166,19 @@ const dialoghi = [
     ],
     codici: 'Ott3Ner\n',
   },
+  // Più righe di quante lo schermo ne mostri: lo schermo segue il dialogo fino in fondo.
+  {
+    nome: 'trenta corsi in una riga',
+    passi: [
+      [
+        'A 1 B '.repeat(30) + '*',
+        'Invio',
+        primaDescrizione + 'A 1 B '.repeat(30) + '*\n' + (anno + cognome + altra).repeat(30) + intestazione +
+          'A1B\n'.repeat(30),
+      ],
+    ],
+    codici: 'A1B\n'.repeat(30),
+  },
 ];
 
 const rifiutoUtf16 =
@@ -142,8 +195,22 @@ function InUtf16(testo) {
 // (tail -n +2 della sua uscita).
 const grande = join(lavoro, 'catalogo-1000000.txt');
 execFileSync('sh', ['-c', `awk -v n=1000000 -f '${join(qui, '../../bench/catalogo.awk')}' > '${grande}'`]);
-const uscitaNativa = execFileSync(programma, { input: readFileSync(grande), maxBuffer: 1 << 28 });
-const codiciNativi = uscitaNativa.subarray(uscitaNativa.indexOf(10) + 1);
+// I codici che il programma nativo dà per un ingresso: tail -n +2 della sua uscita.
+function Nativi(ingresso) {
+  const uscita = execFileSync(programma, { input: ingresso, maxBuffer: 1 << 28 });
+  return uscita.subarray(uscita.indexOf(10) + 1);
+}
+const codiciNativi = Nativi(readFileSync(grande));
+
+// Un catalogo di esattamente byte byte: corsi, poi spazi fino alla misura, poi *.
+function DiMisura(byte) {
+  const corsi = 'Analisi 1 Rossi\nFisica 2 Bianchi\n'.repeat(Math.floor((byte - 2) / 33));
+  return Buffer.from(corsi + ' '.repeat(byte - 2 - corsi.length) + '*\n');
+}
+const diUnMiB = DiMisura(1 << 20);
+const diDueMiB = DiMisura(2 << 20);
+const csv = Buffer.from('Analisi;1;Rossi\r\nFisica;2;Bianchi\r\n');
+const inWindows = Buffer.from('\xC8tica\t1\tRossi\r\nOttica\t3\tM\xFCller\r\n', 'latin1');
 
 const cataloghi = [
   { nome: 'un milione di corsi', file: grande, codici: codiciNativi, errori: '', stato: 0 },
@@ -163,6 +230,30 @@ const cataloghi = [
     errori: rifiutoUtf16,
     stato: 1,
   },
+  // All'orlo dei blocchi che la pagina legge.
+  { nome: 'un file di 1 MiB esatto', file: 'un-mib.txt', contenuto: diUnMiB, codici: Nativi(diUnMiB), errori: '', stato: 0 },
+  { nome: 'un file di 2 MiB esatti', file: 'due-mib.txt', contenuto: diDueMiB, codici: Nativi(diDueMiB), errori: '', stato: 0 },
+  {
+    nome: 'un CSV con il punto e virgola',
+    file: 'csv.txt',
+    contenuto: csv,
+    codici: Nativi(csv),
+    errori: '',
+    stato: 0,
+    avvisi: ['separate da «;»'],
+  },
+  // Il Testo (delimitato da tabulazione) di Excel: i codici nella codifica di Windows,
+  // sullo schermo e negli appunti; in codici.txt i byte del programma.
+  {
+    nome: 'un file nella codifica di Windows',
+    file: 'windows-1252.txt',
+    contenuto: inWindows,
+    codici: Nativi(inWindows),
+    schermo: 'Èti1Ros\nOtt3Mül\n',
+    errori: '',
+    stato: 0,
+    avvisi: ['non è in UTF-8', 'Èti1Ros'],
+  },
 ];
 for (const catalogo of cataloghi) {
   if (catalogo.contenuto) {
@@ -172,16 +263,27 @@ for (const catalogo of cataloghi) {
 }
 
 // Un file che dopo la scelta cambia o sparisce: il programma ne dice la causa con la
-// sua riga d'errore, o legge ciò che il file è ora; mai "errore di input/output".
-// Chromium si accorge del cambiamento; Firefox e WebKit leggono ciò che c'è ora, fino
-// alla misura che il file aveva alla scelta, e il file cambiato ha la stessa misura.
+// sua riga d'errore, o legge ciò che il file è ora; mai "errore di input/output", mai
+// un file vuoto. Per ogni motore il solo esito che dà: Chromium si accorge di ogni
+// cambiamento; Firefox e WebKit leggono ciò che c'è ora, fino alla misura che il file
+// aveva alla scelta, e il file cambiato ha la stessa misura; di un file tolto Firefox
+// dice che è cambiato.
 const primaDopo = 'Fisica 2 Bianchi\n*\n';
 const dopoLaScelta = [
-  { nome: 'un file tolto dopo la scelta', cambia: (file) => rmSync(file), esiti: [inesistente, cambiato] },
+  {
+    nome: 'un file tolto dopo la scelta',
+    cambia: (file) => rmSync(file),
+    esiti: { chromium: inesistente, firefox: cambiato, webkit: inesistente },
+  },
   {
     nome: 'un file cambiato dopo la scelta',
     cambia: (file) => writeFileSync(file, 'Ottica 3 Neronis\n*\n'),
-    esiti: [cambiato, inesistente, 'Ott3Ner\n'],
+    esiti: { chromium: cambiato, firefox: 'Ott3Ner\n', webkit: 'Ott3Ner\n' },
+  },
+  {
+    nome: 'un file svuotato dopo la scelta',
+    cambia: (file) => writeFileSync(file, ''),
+    esiti: { chromium: cambiato, firefox: cambiato, webkit: cambiato },
   },
 ];
 
@@ -196,7 +298,22 @@ const incollati = [
   },
   { nome: 'celle di Fogli Google, con accenti', testo: 'Ètica\t1\tRossi\nOttica\t3\tMüller', codici: 'Èt1Ros\nOtt3Mü\n' },
   { nome: "celle con l'asterisco", testo: 'Fisica\t2\tBianchi\r\n*\r\nOttica\t3\tNeri\r\n', codici: 'Fis2Bia\n' },
+  // Gli appunti senza testo: un ingresso vuoto, l'intestazione sola.
+  { nome: 'appunti senza testo', testo: '', codici: '' },
+  // Due parole in una cella spostano le risposte seguenti: i codici sono quelli del
+  // programma, e la pagina nomina le righe.
+  {
+    nome: 'celle di due parole',
+    testo: 'Analisi matematica\t1\tRossi\r\nFisica\t2\tDe Luca\r\nOttica\t3\tNeri\r\n',
+    avvisi: ['riga 1, la descrizione ha due parole', 'riga 2, il cognome ha due parole', 'AnalisiMatematica', 'DeLuca'],
+  },
+  {
+    nome: 'un codice a metà di una lettera',
+    testo: 'Età\t1\tRossi\r\n',
+    avvisi: ['a metà di una lettera accentata'],
+  },
 ];
+for (const caso of incollati) caso.codici = caso.codici === undefined ? Nativi(Buffer.from(caso.testo)) : Buffer.from(caso.codici);
 
 // --- Le copie della pagina con un modulo guasto ---
 //
@@ -249,15 +366,6 @@ const guasti = [
   },
 ];
 
-// Gli script in linea di una pagina e l'impronta di ognuno nella sua politica dei
-// contenuti, rifatte: senza, il browser non eseguirebbe uno script cambiato.
-function RifaiImpronte(testo) {
-  const impronte = [...testo.matchAll(/<script>([\s\S]*?)<\/script>/g)].map(
-    (m) => `'sha256-${createHash('sha256').update(m[1]).digest('base64')}'`
-  );
-  return testo.replace(/script-src [^;]*'wasm-unsafe-eval'/, `script-src ${impronte.join(' ')} 'wasm-unsafe-eval'`);
-}
-
 // Una copia della pagina, sola nella cartella LAVORO/nome: con un altro modulo, con uno
 // script prima degli altri (un browser che manca di qualcosa), con wasi.js cambiato; con
 // raccogli, un primo script raccoglie gli errori che la pagina lascia sfuggire, dove il
@@ -279,15 +387,46 @@ function CopiaDellaPagina(nome, { modulo, prima, wasi: cambiaWasi, raccogli }) {
         "window.addEventListener('unhandledrejection', (e) => window.erroriPagina.push(String(e.reason)));\n"
     );
   if (prima) davanti.push(prima);
-  const inizio = testo.indexOf('<script>window.codicicorsiModulo');
-  testo = testo.slice(0, inizio) + davanti.map((d) => `<script>${d}</script>\n`).join('') + testo.slice(inizio);
   const file = join(cartella, 'codicicorsi.html');
-  writeFileSync(file, RifaiImpronte(testo));
+  writeFileSync(file, ConScriptDavanti(testo, davanti));
   return file;
 }
 for (const guasto of guasti) guasto.pagina = CopiaDellaPagina(`guasto-${guasti.indexOf(guasto)}`, { ...guasto, raccogli: true });
 const paginaSola = CopiaDellaPagina('sola', {});
 const paginaRaccolta = CopiaDellaPagina('sola-con-raccolta', { raccogli: true });
+// Quanto la pagina legge del file prima che il programma lo prenda: a ogni parte
+// chiesta, la sua fine meno i byte che il programma ha già avuto (l'avanzamento).
+const paginaConLetture = CopiaDellaPagina('con-letture', {
+  raccogli: true,
+  prima:
+    'window.avanti = 0;\nconst slice = Blob.prototype.slice;\n' +
+    'Blob.prototype.slice = function (inizio, fine) {\n' +
+    "  const letti = document.getElementById('avanzamento')?.value ?? 0;\n" +
+    '  window.avanti = Math.max(window.avanti, Math.min(fine ?? this.size, this.size) - letti);\n' +
+    '  return slice.apply(this, arguments);\n};',
+});
+// Un motore il cui terminate() non ferma il worker: la pagina tiene comunque fuori
+// dallo schermo un'esecuzione superata.
+const paginaSenzaTerminate = CopiaDellaPagina('senza-terminate', {
+  raccogli: true,
+  prima: 'Worker.prototype.terminate = function () {};',
+});
+// Un dispositivo che non ha la memoria che la pagina prepara: il catalogo va senza.
+const paginaSenzaMemoria = CopiaDellaPagina('senza-memoria', {
+  raccogli: true,
+  wasi: (testo) =>
+    testo.replace(
+      'function CodicicorsiWasi() {',
+      "$&\n  WebAssembly.Memory.prototype.grow = function () { throw new RangeError('memoria'); };"
+    ),
+});
+// Un browser che non dà gli appunti alla pagina: "Copia i codici" lo dice.
+const paginaSenzaAppunti = CopiaDellaPagina('senza-appunti', {
+  raccogli: true,
+  prima:
+    "const rifiuta = () => Promise.reject(new DOMException('no', 'NotAllowedError'));\n" +
+    "Object.defineProperty(Navigator.prototype, 'clipboard', { get: () => ({ write: rifiuta, writeText: rifiuta }) });",
+});
 
 // --- La pagina servita da 127.0.0.1, come da un server statico qualunque ---
 //
@@ -386,11 +525,26 @@ async function Dialogo(motore, dialogo) {
     try {
       await Attendi(motore, `document.getElementById('schermo').textContent === ${JSON.stringify(atteso)}`,
         JSON.stringify(atteso));
+      // La domanda che attende la risposta, per chi usa un lettore di schermo.
+      if (!poi.includes(intestazione)) {
+        const domanda = poi.slice(poi.lastIndexOf('\n') + 1).trim();
+        await Attendi(motore, `document.getElementById('annuncio').textContent === ${JSON.stringify(domanda)}`,
+          `l'annuncio ${JSON.stringify(domanda)}`);
+      }
     } catch (e) {
       throw new Error(`dopo ${JSON.stringify(tasti)}: ${e.message}, sullo schermo ${JSON.stringify(await Testo(motore, 'schermo'))}`);
     }
   }
   await Attendi(motore, "document.getElementById('stato-dialogo').textContent.includes('finito')", 'la fine');
+  // Invio di troppo, dieci volte, su ciò che ha l'attenzione dopo la fine: lo schermo
+  // e i codici restano. Ricomincia svuoterebbe lo schermo subito, nello stesso evento.
+  if (await motore.valuta("document.activeElement === document.getElementById('ricomincia')"))
+    throw new Error("dopo la fine l'attenzione è su Ricomincia");
+  for (let i = 0; i < 10; ++i) await motore.premi('Enter');
+  if ((await Testo(motore, 'schermo')) !== atteso) throw new Error('Invio dopo la fine ha cancellato lo schermo');
+  if (await Proprietà(motore, 'salva-dialogo', 'hidden')) throw new Error('Invio dopo la fine ha tolto i codici');
+  if (!(await motore.valuta("(() => { const s = document.getElementById('schermo'); return s.scrollTop + s.clientHeight >= s.scrollHeight - 2; })()")))
+    throw new Error('lo schermo non mostra la fine del dialogo');
   const stato = await Testo(motore, 'stato-dialogo');
   if (!stato.includes('stato 0')) throw new Error(`stato: ${stato}`);
   for (const id of ['riga', 'invia', 'fine-ingresso'])
@@ -404,7 +558,7 @@ async function Dialogo(motore, dialogo) {
 
 // Attende la fine di un catalogo e ne controlla lo stato, gli errori, il numero dei
 // codici, i primi sullo schermo e quelli salvati.
-async function Risultato(motore, nome, { stato, errori, codici }) {
+async function Risultato(motore, nome, { stato, errori, codici, schermo, avvisi = [] }) {
   await Attendi(motore, "document.getElementById('stato-file').textContent.includes('finito')",
     'la fine del programma', 120000);
   const detto = await Testo(motore, 'stato-file');
@@ -419,25 +573,61 @@ async function Risultato(motore, nome, { stato, errori, codici }) {
   if (detti !== errori) throw new Error(`standard error: ${JSON.stringify(detti)}`);
   if (!(await Proprietà(motore, 'avanzamento', 'hidden'))) throw new Error("l'avanzamento resta visibile");
   let primi = 0;
-  for (let n = 0; n < 1000 && primi < codici.length; ++n) primi = codici.indexOf(10, primi) + 1 || codici.length;
+  for (let n = 0; n < wasi.MOSTRATE && primi < codici.length; ++n) primi = codici.indexOf(10, primi) + 1 || codici.length;
   const sulloSchermo = await Testo(motore, 'codici');
-  if (sulloSchermo !== codici.subarray(0, primi).toString())
+  if (sulloSchermo !== (schermo ?? codici.subarray(0, primi).toString()))
     throw new Error(`sullo schermo: ${JSON.stringify(sulloSchermo.slice(0, 200))}`);
   await Salvati(motore, 'salva', codici);
+  // Ciò che la pagina dice sopra i codici: ogni testo atteso, e nulla se non se ne attende.
+  const sopra = await Testo(motore, 'avvisi-file');
+  const mancanti = avvisi.filter((a) => !sopra.includes(a));
+  const nascosti = await Proprietà(motore, 'avvisi-file', 'hidden');
+  if (mancanti.length > 0 || (avvisi.length === 0 && sopra !== '') || nascosti !== (avvisi.length === 0))
+    throw new Error(`sopra i codici: ${JSON.stringify(sopra)}${mancanti.length > 0 ? `, senza ${JSON.stringify(mancanti)}` : ''}`);
 }
 
 // Lo stato del catalogo vuoto: l'attesa della fine seguente non trova quella di prima.
 const AzzeraStato = (motore) => motore.valuta("(document.getElementById('stato-file').textContent = '', true)");
 
+// I codici di prima non restano in memoria: il loro Blob non si legge più.
 async function Catalogo(motore, catalogo) {
+  const prima = await Proprietà(motore, 'salva', 'href');
   await AzzeraStato(motore);
   await motore.carica(catalogo.file);
   await Risultato(motore, catalogo.file.split('/').pop(), catalogo);
+  if (prima && (await motore.valuta(`fetch(${JSON.stringify(prima)}).then(() => true, () => false)`)))
+    throw new Error('il Blob dei codici di prima si legge ancora');
+  if (catalogo.schermo) await CopiaICodici(motore, 'copia', 'copiati', catalogo.schermo);
+}
+
+// Una cartella data alla scelta del file: per il programma, una directory come
+// standard input. Firefox non la dà a chi lo guida, né a chi sceglie un file.
+async function Cartella(motore, nome) {
+  if (nome === 'firefox') return 'Firefox non dà una cartella alla scelta del file';
+  const cartella = join(lavoro, 'una-cartella');
+  mkdirSync(cartella, { recursive: true });
+  await AzzeraStato(motore);
+  await motore.carica(cartella);
+  await Risultato(motore, 'una-cartella', { stato: 1, errori: `${erroreDiLettura}è una directory\n`, codici: Buffer.alloc(0) });
+  return null;
+}
+
+// Un file trascinato sulla zona: lo si legge come uno scelto.
+async function Trascinato(motore) {
+  await AzzeraStato(motore);
+  await motore.valuta(`(() => {
+    const trasferiti = new DataTransfer();
+    trasferiti.items.add(new File(['Fisica 2 Bianchi *'], 'trascinato.txt', { type: 'text/plain' }));
+    const zona = document.getElementById('zona-file');
+    zona.dispatchEvent(new DragEvent('drop', { dataTransfer: trasferiti, bubbles: true, cancelable: true }));
+    return true;
+  })()`);
+  await Risultato(motore, 'trascinato.txt', { stato: 0, errori: '', codici: Buffer.from('Fis2Bia\n') });
 }
 
 // Il file scelto, poi cambiato o tolto, e letto di nuovo: la scelta di prima, che
 // l'evento change fa rileggere alla pagina.
-async function DopoLaScelta(motore, caso) {
+async function DopoLaScelta(motore, nomeMotore, caso) {
   // Un nome per caso: lo stesso file scelto di nuovo non è un cambiamento, e il
   // browser non darebbe l'evento change.
   const nome = `scelto-${dopoLaScelta.indexOf(caso)}.txt`;
@@ -452,8 +642,29 @@ async function DopoLaScelta(motore, caso) {
   await Attendi(motore, "document.getElementById('stato-file').textContent.includes('finito')", 'la fine');
   const errori = await Testo(motore, 'errori-file');
   const codici = errori === '' ? await motore.valuta(`fetch(document.getElementById('salva').href).then((r) => r.text())`) : '';
-  if (!caso.esiti.includes(errori === '' ? codici : errori))
+  if ((errori === '' ? codici : errori) !== caso.esiti[nomeMotore])
     throw new Error(`standard error ${JSON.stringify(errori)}, codici ${JSON.stringify(codici)}`);
+}
+
+// Ciò che si batte nell'area delle celle non va al programma, e la pagina lo dice.
+async function BattutoNellArea(motore) {
+  await motore.batti('Fisica 2', false, 'incolla');
+  await Attendi(motore, "document.getElementById('battuto').textContent.includes('non va al programma')",
+    "l'avviso di ciò che si batte");
+  await motore.valuta("(() => { const a = document.getElementById('incolla'); a.value = ''; a.dispatchEvent(new Event('input')); return true; })()");
+}
+
+// "Salva codici.txt" è un collegamento fatto a pulsante: va anche con lo spazio.
+async function SalvaConLoSpazio(motore) {
+  await motore.valuta(`(() => {
+    const salva = document.getElementById('salva');
+    window.salvato = false;
+    salva.addEventListener('click', (evento) => { evento.preventDefault(); window.salvato = true; }, { once: true });
+    salva.focus();
+    return true;
+  })()`);
+  await motore.premi('Space');
+  await Attendi(motore, 'window.salvato', 'il salvataggio con lo spazio', 5000);
 }
 
 async function Incolla(motore, caso) {
@@ -461,9 +672,10 @@ async function Incolla(motore, caso) {
   await AreaDellaProva(motore, caso.testo);
   await motore.copia('area-della-prova');
   await motore.incolla('incolla');
-  await Risultato(motore, 'Le celle incollate', { stato: 0, errori: '', codici: Buffer.from(caso.codici) });
+  await Risultato(motore, 'Le celle incollate', { stato: 0, errori: '', codici: caso.codici, avvisi: caso.avvisi });
   if ((await Proprietà(motore, 'incolla', 'value')) !== '') throw new Error("le celle restano nell'area");
-  await CopiaICodici(motore, 'copia', 'copiati', caso.codici);
+  if ((await Proprietà(motore, 'catalogo', 'value')) !== '') throw new Error('la scelta del file nomina ancora il file di prima');
+  if (caso.codici.length > 0) await CopiaICodici(motore, 'copia', 'copiati', caso.codici.toString());
 }
 
 // Un catalogo grande, e prima che finisca uno piccolo: alla fine la pagina ha soltanto
@@ -487,7 +699,7 @@ async function DueCataloghi(motore, millisecondiDelGrande) {
 }
 
 async function Guasto(motore, guasto) {
-  await motore.apri(pathToFileURL(guasto.pagina).href);
+  await motore.apri(guasto.indirizzo ?? pathToFileURL(guasto.pagina).href);
   await Attendi(motore, "!document.getElementById('errori-dialogo').hidden", "l'errore nel dialogo");
   const errore = await Testo(motore, 'errori-dialogo');
   if (!errore.includes(guasto.testo)) throw new Error(`l'errore del dialogo: ${errore}`);
@@ -521,8 +733,8 @@ async function Accessibile(motore) {
 async function Caso(descrizione, esegui) {
   const inizio = Date.now();
   try {
-    await esegui();
-    console.log(`${descrizione}: ok (${Date.now() - inizio} ms)`);
+    const perché = await esegui();
+    console.log(`${descrizione}: ${perché ? `non si prova: ${perché}` : 'ok'} (${Date.now() - inizio} ms)`);
   } catch (e) {
     Fallito(`${descrizione}: ${e.message}`);
   }
@@ -559,8 +771,12 @@ for (const nome of motori) {
       if (catalogo.file === grande) millisecondiDelGrande = tempo;
     }
     await Caso(Qui('un catalogo grande, poi subito uno piccolo'), () => DueCataloghi(motore, millisecondiDelGrande));
-    for (const caso of dopoLaScelta) await Caso(Qui(caso.nome), () => DopoLaScelta(motore, caso));
+    for (const caso of dopoLaScelta) await Caso(Qui(caso.nome), () => DopoLaScelta(motore, nome, caso));
+    await Caso(Qui('una cartella'), () => Cartella(motore, nome));
+    await Caso(Qui('un file trascinato'), () => Trascinato(motore));
     for (const caso of incollati) await Caso(Qui(caso.nome), () => Incolla(motore, caso));
+    await Caso(Qui("testo battuto nell'area delle celle"), () => BattutoNellArea(motore));
+    await Caso(Qui('Salva codici.txt con lo spazio'), () => SalvaConLoSpazio(motore));
     await Caso(Qui('axe dopo una sessione'), () => Accessibile(motore));
     const errori = await motore.errori();
     if (errori.length > 0) Fallito(`${Qui('errori nella pagina')}: ${errori.join('; ')}`);
@@ -574,6 +790,55 @@ for (const nome of motori) {
     const errori = await motore.errori();
     if (errori.length > 0) Fallito(`${nome}, ${guasto.nome}: errori nella pagina: ${errori.join('; ')}`);
   }
+  // Ciò che il motore dice della politica che vieta qualcosa è l'effetto atteso, non un
+  // errore sfuggito alla pagina: ogni altro lo è.
+  const AltriErrori = async () => {
+    const altri = (await motore.errori()).filter((e) => !e.includes('Content-Security-Policy'));
+    if (altri.length > 0) throw new Error(`errori nella pagina: ${altri.join('; ')}`);
+  };
+  await Caso(`${nome}, da un server che vieta i worker`, async () => {
+    await Guasto(motore, { indirizzo: `${indirizzoServer}senza-worker/`, testo: 'non ha avviato il worker', perTutti: false });
+    await AltriErrori();
+  });
+  // Senza script la pagina lo dice, e nulla si può battere, incollare o scegliere.
+  await Caso(`${nome}, da un server che vieta gli script`, async () => {
+    await motore.apri(`${indirizzoServer}senza-script/`);
+    if (await Proprietà(motore, 'avvio', 'hidden')) throw new Error("l'avviso non si vede");
+    if (!(await Testo(motore, 'avvio')).includes('non esegue gli script')) throw new Error(`l'avviso: ${await Testo(motore, 'avvio')}`);
+    for (const id of ['riga', 'invia', 'fine-ingresso', 'ricomincia', 'catalogo', 'incolla'])
+      if (!(await Proprietà(motore, id, 'disabled'))) throw new Error(`#${id} è attivo`);
+    await AltriErrori();
+  });
+  // La pagina legge il file a blocchi di 1 MiB, al più quattro insieme prima che il
+  // programma li chieda, e non ne manda al worker più di quattro che il programma non
+  // ha preso: mai più di nove blocchi oltre ciò che il programma ha avuto.
+  await Caso(`${nome}, un catalogo grande non letto tutto prima del programma`, async () => {
+    await motore.apri(pathToFileURL(paginaConLetture).href);
+    await Attendi(motore, "!document.getElementById('catalogo').disabled", 'la scelta del file');
+    await Catalogo(motore, cataloghi[0]);
+    const avanti = await motore.valuta('window.avanti');
+    if (!(avanti > 0 && avanti <= 9 << 20)) throw new Error(`la pagina ha letto ${avanti} byte oltre il programma`);
+  });
+  await Caso(`${nome}, un catalogo superato con un worker che non si ferma`, async () => {
+    await motore.apri(pathToFileURL(paginaSenzaTerminate).href);
+    await Attendi(motore, "!document.getElementById('catalogo').disabled", 'la scelta del file');
+    await DueCataloghi(motore, 2000);
+  });
+  await Caso(`${nome}, un dispositivo senza la memoria da preparare`, async () => {
+    await motore.apri(pathToFileURL(paginaSenzaMemoria).href);
+    await Attendi(motore, "!document.getElementById('catalogo').disabled", 'la scelta del file');
+    await Catalogo(motore, cataloghi[1]);
+  });
+  await Caso(`${nome}, appunti che rifiutano i codici`, async () => {
+    await motore.apri(pathToFileURL(paginaSenzaAppunti).href);
+    await Attendi(motore, "!document.getElementById('catalogo').disabled", 'la scelta del file');
+    await Catalogo(motore, cataloghi[1]);
+    await motore.clic('copia');
+    await Attendi(motore, "document.getElementById('errori-file').textContent.includes('non si sono potuti copiare')",
+      "l'errore degli appunti");
+  });
+  const errori = await motore.errori();
+  if (errori.length > 0) Fallito(`${nome}, le copie della pagina: errori nella pagina: ${errori.join('; ')}`);
   await motore.fotografa(join(lavoro, `${nome}-guasto.png`)).catch(() => {});
   await motore.chiudi();
 }

@@ -60,8 +60,8 @@ void MettiSentinelle()
 
 // Dopo una scrittura fallita il dialogo non prende più risposte, nemmeno fra i byte
 // già letti: la prossima risposta trova il blocco finito, e alla chiusura quei byte
-// tornano all'ingresso. Costa meno di un controllo a ogni risposta, il 3% delle
-// istruzioni di un catalogo.
+// tornano all'ingresso. Costa meno di un controllo a ogni risposta, che si pagherebbe
+// a ogni corso (doc/prestazioni.md, "Le misure dietro i commenti").
 void FermaIngresso()
 {
     console.fine = console.consumati;
@@ -125,8 +125,9 @@ void GuardaInizio()
 
 // Porta nel buffer il blocco seguente dell'ingresso; false se non ce ne sono più.
 // Una chiamata ogni 64 KiB: espansa nel salto degli spazi, lo allungherebbe tanto che
-// il compilatore non espanderebbe più quello nella lettura di ogni risposta: il 6% di
-// istruzioni in più (callgrind). GCC e clang capiscono l'attributo, gli altri lo ignorano.
+// il compilatore non espanderebbe più quello nella lettura di ogni risposta, che
+// costerebbe di più (doc/prestazioni.md, "Le misure dietro i commenti"). GCC e clang
+// capiscono l'attributo, gli altri lo ignorano.
 [[gnu::noinline]] bool RiempiIngresso()
 {
     if (console.esaurito)
@@ -164,7 +165,7 @@ std::size_t DopoGliSpazi(std::size_t da)
 // La prima sentinella è uno spazio: alla fine del blocco il salto si ferma sulla
 // seconda, e il blocco è usato tutto. I blocchi seguenti sono in una funzione a parte:
 // con la chiamata a RiempiIngresso qui, ogni risposta pagava i registri da salvare
-// per lei, 6 istruzioni per corso (callgrind).
+// per lei (doc/prestazioni.md, "Le misure dietro i commenti").
 bool SaltaSpazi()
 {
     const std::size_t dopo = DopoGliSpazi(console.consumati);
@@ -226,8 +227,9 @@ std::size_t PrimoSegnato(std::uint64_t segnati)
 }
 
 // Il primo spazio da ingresso[da] in poi, al più la sentinella, otto byte alla volta.
-// Un ciclo su un byte alla volta costa il 2% di istruzioni in più e, a un milione di
-// corsi, il 15-20% del tempo: un salto a ogni byte, sbagliato alla fine di ogni parola.
+// Un ciclo su un byte alla volta fa un salto a ogni byte, sbagliato alla fine di ogni
+// parola, e costa più di quanto le istruzioni dicano (doc/prestazioni.md, "Le misure
+// dietro i commenti").
 std::size_t FineParola(std::size_t da)
 {
     for (;;) {

@@ -37,13 +37,17 @@ void *sbrk(std::intptr_t incremento)
         return reinterpret_cast<void *>(-1);
     }
     const auto byte = static_cast<std::uintptr_t>(incremento);
-    const std::uintptr_t fine = __builtin_wasm_memory_size(0) * paginaWasm;
     if (byte > UINTPTR_MAX - vecchio) {
         errno = ENOMEM;
         return reinterpret_cast<void *>(-1);
     }
-    if (vecchio + byte > fine) {
-        const std::uintptr_t pagine = (vecchio + byte - fine + paginaWasm - 1) / paginaWasm;
+    // La fine della memoria e quella chiesta in 64 bit: con 65536 pagine, i 4 GiB che
+    // un modulo a 32 bit può avere, in 32 bit la fine sarebbe 0, e ogni richiesta
+    // vorrebbe pagine che non ci sono anche dove la memoria basta.
+    const std::uint64_t fine = std::uint64_t{__builtin_wasm_memory_size(0)} * paginaWasm;
+    const std::uint64_t chiesta = std::uint64_t{vecchio} + byte;
+    if (chiesta > fine) {
+        const auto pagine = static_cast<std::size_t>((chiesta - fine + paginaWasm - 1) / paginaWasm);
         if (__builtin_wasm_memory_grow(0, pagine) == SIZE_MAX) {
             errno = ENOMEM;
             return reinterpret_cast<void *>(-1);

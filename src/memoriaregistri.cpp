@@ -4,9 +4,9 @@
 // I registri crescono soltanto e non tolgono nulla: ogni corso costa così i soli byte
 // del suo nodo, e le pagine arrivano dal sistema a blocchi di 2 MiB già pronti
 // (pagine grandi, dove il sistema le concede) invece che una alla volta, al primo
-// accesso. Con i nodi presi uno a uno da operator new, un milione di corsi costava
-// 31356 interruzioni di pagina invece di 164, e da 4 a 5 volte il tempo (bench/misura,
-// g++ 12 su Linux). Le zone tornano al sistema con il programma: così nessun ordine
+// accesso. Con i nodi presi uno a uno da operator new, le interruzioni di pagina e il
+// tempo erano molte volte tanti (doc/prestazioni.md, "Dove va il tempo, e che cosa lo ha
+// ridotto"). Le zone tornano al sistema con il programma: così nessun ordine
 // fra la loro fine e quella dei registri, che le usano fino all'ultimo, può sbagliare.
 #include <cstdlib>
 #include <new>

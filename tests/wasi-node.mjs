@@ -1,7 +1,9 @@
 #!/usr/bin/env node
 // Esegue un programma WASI con node:wasi, sugli standard input, output ed error di
 // questo processo, e ne esce con il suo stato: l'emulatore con cui le prove avviano
-// codicicorsi.wasm (CODICICORSI_EMULATORE).
+// codicicorsi.wasm (CODICICORSI_EMULATORE). Con CODICICORSI_PAGINE, la memoria del
+// modulo cresce a tante pagine di 64 KiB prima di _start, come la fa crescere la
+// pagina web.
 //
 //   tests/wasi-node.mjs PROGRAMMA.wasm [ARGOMENTI...]
 import { readFileSync } from 'node:fs';
@@ -23,4 +25,7 @@ const wasi = new WASI({
 });
 const modulo = await WebAssembly.compile(readFileSync(process.argv[2]));
 const istanza = await WebAssembly.instantiate(modulo, Importazioni(wasi));
+const memoria = istanza.exports.memory;
+const pagine = Number(process.env.CODICICORSI_PAGINE ?? 0) - memoria.buffer.byteLength / 65536;
+if (pagine > 0) memoria.grow(pagine);
 process.exitCode = wasi.start(istanza);

@@ -49,12 +49,13 @@ void ControllaConsole(const char *chiamata)
         rotta = "accodati <= capienza";
     if (rotta == nullptr)
         return;
-    std::fprintf(stderr,
-                 "console: in %s non vale %s (consumati %zu, fine %zu, inizio %llu, letti %llu, fineRisposta %llu, "
-                 "accodati %zu)\n",
-                 chiamata, rotta, c.consumati, c.fine, static_cast<unsigned long long>(c.inizio),
-                 static_cast<unsigned long long>(c.letti), static_cast<unsigned long long>(c.fineRisposta),
-                 c.accodati);
+    std::fprintf(
+        stderr,
+        "console: in %s non vale %s (consumati %zu, fine %zu, inizio %llu, letti %llu, fineRisposta %llu, "
+        "accodati %zu)\n",
+        chiamata, rotta, c.consumati, c.fine, static_cast<unsigned long long>(c.inizio),
+        static_cast<unsigned long long>(c.letti), static_cast<unsigned long long>(c.fineRisposta),
+        c.accodati);
     std::abort();
 }
 
@@ -65,10 +66,10 @@ void ControllaConsoleChiusa()
     const statoconsole &c = console;
     const statoconsole iniziale;
     if (c.consumati == iniziale.consumati && c.fine == iniziale.fine && c.inizio == iniziale.inizio &&
-        c.letti == iniziale.letti && c.fineRisposta == iniziale.fineRisposta && c.esaurito == iniziale.esaurito &&
-        c.inUtf16 == iniziale.inUtf16 && c.erroreLettura == iniziale.erroreLettura &&
-        c.erroreScrittura == iniziale.erroreScrittura && c.terminale == iniziale.terminale &&
-        c.accodati == iniziale.accodati)
+        c.letti == iniziale.letti && c.fineRisposta == iniziale.fineRisposta &&
+        c.esaurito == iniziale.esaurito && c.inUtf16 == iniziale.inUtf16 &&
+        c.erroreLettura == iniziale.erroreLettura && c.erroreScrittura == iniziale.erroreScrittura &&
+        c.terminale == iniziale.terminale && c.accodati == iniziale.accodati)
         return;
     std::fputs("console: dopo ChiudiConsole lo stato non è quello iniziale\n", stderr);
     std::abort();

@@ -759,6 +759,8 @@ for (const nome of motori) {
     try {
       await motore.apri(indirizzo);
       await Attendi(motore, "document.getElementById('schermo').textContent.length > 0", 'la pagina');
+      // Gli script girano: l'avviso di una pagina senza script non si vede.
+      if (!(await Proprietà(motore, 'avvio', 'hidden'))) throw new Error("l'avviso degli script che non girano si vede");
     } catch (e) {
       Fallito(`${Qui('la pagina')} non si apre: ${e.message}`);
       continue;

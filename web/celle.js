@@ -16,33 +16,50 @@ function CodicicorsiCelle() {
   const nomi = [['la descrizione', 'vuota'], ["l'anno", 'vuoto'], ['il cognome', 'vuoto']];
   const quante = ['nessuna', 'una', 'due', 'tre', 'quattro', 'cinque', 'sei'];
   const Quante = (n) => quante[n] ?? String(n);
+  const VUOTO = new Uint8Array(0);
 
   // Guarda un ingresso un blocco alla volta (guarda), e alla fine (esito) dice che
-  // cosa ha visto: le prime righe che non hanno tre celle di una parola, se l'ingresso
-  // ha tabulazioni; il separatore di un CSV, se non ne ha; se è UTF-8. Tutto fino alla
-  // riga che comincia con *, dove il programma smette di leggere.
+  // cosa ha visto: le prime righe che non hanno tre celle di una parola, se la prima
+  // riga ha tabulazioni; il separatore di un CSV, se non ne ha; se è UTF-8. Tutto fino
+  // alla riga che comincia con *, dove il programma smette di leggere. Se è UTF-8 lo
+  // dice il decodificatore del browser, più in fretta di un ciclo qui; un ingresso
+  // senza tabulazioni nella prima riga non ha celle, e del resto si guarda solo quello.
+  // Così un catalogo di un milione di corsi costa alla pagina pochi millisecondi
+  // (doc/prestazioni.md).
   function Celle() {
     let riga = 1;
-    let celle = 0; // le tabulazioni della riga in corso
-    let piene = 0; // le celle fino all'ultima non vuota
-    let parole = 0; // le parole della cella in corso
-    let caratteri = 0; // i suoi byte che non sono spazi
+    // La riga in corso: le sue tabulazioni, le celle fino all'ultima non vuota, le
+    // parole e i byte che non sono spazi di ognuna delle prime tre, il primo byte che
+    // non è uno spazio, i punti e virgola e le virgole.
+    let celle = 0;
+    let piene = 0;
     const paroleDi = [0, 0, 0];
     const caratteriDi = [0, 0, 0];
-    let nellaParola = false;
-    let primo = 0; // il primo byte della riga che non è uno spazio
-    let separati = 0; // punti e virgola e virgole nella riga
+    let primo = 0;
+    let separati = 0;
     let puntiEVirgola = 0;
-    let inizioRiga = 0; // dove comincia la riga nel blocco in corso
-    let riporto = new Uint8Array(0); // l'inizio della riga, dai blocchi di prima
+    // La cella in corso, fra un blocco e il seguente.
+    let parole = 0;
+    let caratteri = 0;
+    let nellaParola = false;
+    let riporto = VUOTO; // l'inizio della riga, dai blocchi di prima
     let prima = true; // la prima riga non vuota è ancora da vedere
     let tabulata = false; // la prima riga non vuota ha tabulazioni
     let separatore = null;
-    let seguiti = 0; // i byte di continuazione che la lettera in corso vuole ancora
-    let utf8 = true;
     let finito = false;
     const sbagliate = [];
     let altre = 0;
+    const decodificatore = new TextDecoder('utf-8', { fatal: true });
+    let utf8 = true;
+
+    function Utf8(byte, ultimi) {
+      if (!utf8) return;
+      try {
+        decodificatore.decode(byte, { stream: !ultimi });
+      } catch {
+        utf8 = false;
+      }
+    }
 
     function ChiudiCella() {
       if (celle < 3) {
@@ -58,6 +75,7 @@ function CodicicorsiCelle() {
 
     // Che cosa non va nella riga appena finita, o null.
     function Motivo() {
+      if (piene === 3 && paroleDi[0] === 1 && paroleDi[1] === 1 && paroleDi[2] === 1 && caratteriDi[1] === 1) return null;
       if (piene === 1) return 'ha una cella sola invece di tre';
       if (piene !== 3) return `ha ${Quante(piene)} celle invece di tre`;
       for (let i = 0; i < 3; ++i) {
@@ -69,7 +87,9 @@ function CodicicorsiCelle() {
       return null;
     }
 
-    function FineRiga(blocco, fine) {
+    // La riga finita in blocco[fine], cominciata in blocco[inizio] (o nei blocchi di
+    // prima, se riporto non è vuoto).
+    function FineRiga(blocco, inizio, fine) {
       ChiudiCella();
       const vuota = piene === 0;
       if (!vuota && primo === ASTERISCO && paroleDi[0] === 1 && caratteriDi[0] === 1) finito = true;
@@ -80,14 +100,13 @@ function CodicicorsiCelle() {
       }
       if (!vuota && !finito && tabulata) {
         const motivo = Motivo();
-        if (motivo !== null) {
-          if (sbagliate.length < PRIME) {
-            const testo = new Uint8Array(Math.min(TESTO, riporto.length + fine - inizioRiga));
-            testo.set(riporto.subarray(0, testo.length));
-            if (testo.length > riporto.length) testo.set(blocco.subarray(inizioRiga, inizioRiga + testo.length - riporto.length), riporto.length);
-            sbagliate.push({ riga, motivo, testo });
-          } else ++altre;
-        }
+        if (motivo !== null && sbagliate.length < PRIME) {
+          const testo = new Uint8Array(Math.min(TESTO, riporto.length + fine - inizio));
+          testo.set(riporto.subarray(0, testo.length));
+          if (testo.length > riporto.length)
+            testo.set(blocco.subarray(inizio, inizio + testo.length - riporto.length), riporto.length);
+          sbagliate.push({ riga, motivo, testo });
+        } else if (motivo !== null) ++altre;
       }
       ++riga;
       celle = 0;
@@ -95,58 +114,71 @@ function CodicicorsiCelle() {
       primo = 0;
       separati = 0;
       puntiEVirgola = 0;
-      riporto = new Uint8Array(0);
+      riporto = VUOTO;
     }
 
     return {
       guarda(blocco) {
-        inizioRiga = 0;
-        for (let i = 0; i < blocco.length && !finito; ++i) {
+        if (finito) return;
+        if (!prima && !tabulata) {
+          Utf8(blocco, false);
+          return;
+        }
+        let inizio = 0; // dove comincia la riga in corso, in questo blocco
+        let fine = blocco.length; // fin dove il programma legge, in questo blocco
+        // La cella in corso in variabili locali, che il motore tiene nei registri.
+        let p = parole;
+        let c = caratteri;
+        let dentro = nellaParola;
+        for (let i = 0; i < blocco.length; ++i) {
           const b = blocco[i];
-          if (b >= 0x80) {
-            if (b < 0xc0) {
-              if (seguiti > 0) --seguiti;
-              else utf8 = false;
-            } else {
-              if (seguiti > 0 || b < 0xc2 || b > 0xf4) utf8 = false;
-              seguiti = b < 0xe0 ? 1 : b < 0xf0 ? 2 : 3;
+          if (b === LF || b === TAB) {
+            parole = p;
+            caratteri = c;
+            if (b === TAB) ChiudiCella();
+            else {
+              FineRiga(blocco, inizio, i);
+              inizio = i + 1;
+              if (finito || (!prima && !tabulata)) {
+                if (finito) fine = i + 1;
+                break;
+              }
             }
-          } else if (seguiti > 0) {
-            utf8 = false;
-            seguiti = 0;
-          }
-          if (b === LF) {
-            FineRiga(blocco, i);
-            inizioRiga = i + 1;
-          } else if (b === TAB) ChiudiCella();
-          else if (b === 32 || (b >= 11 && b <= 13)) nellaParola = false;
+            p = 0;
+            c = 0;
+            dentro = false;
+          } else if (b === 32 || (b >= 11 && b <= 13)) dentro = false;
           else {
-            if (!nellaParola) {
-              nellaParola = true;
-              ++parole;
+            if (!dentro) {
+              dentro = true;
+              ++p;
               if (primo === 0) primo = b;
             }
-            ++caratteri;
+            ++c;
             if (b === PUNTO_E_VIRGOLA) {
               ++separati;
               ++puntiEVirgola;
             } else if (b === VIRGOLA) ++separati;
           }
         }
-        if (!finito && riporto.length < TESTO) {
-          const resto = blocco.subarray(inizioRiga, inizioRiga + TESTO - riporto.length);
-          const unito = new Uint8Array(riporto.length + resto.length);
-          unito.set(riporto);
-          unito.set(resto, riporto.length);
-          riporto = unito;
+        parole = p;
+        caratteri = c;
+        nellaParola = dentro;
+        Utf8(blocco.subarray(0, fine), finito);
+        if (!finito && (prima || tabulata)) {
+          // La riga continua nel blocco seguente: se ne tiene l'inizio, per nominarla.
+          if (riporto.length < TESTO && inizio < blocco.length) {
+            const resto = blocco.subarray(inizio, inizio + TESTO - riporto.length);
+            const unito = new Uint8Array(riporto.length + resto.length);
+            unito.set(riporto);
+            unito.set(resto, riporto.length);
+            riporto = unito;
+          }
         }
       },
       esito() {
-        if (!finito && (celle > 0 || parole > 0 || riporto.length > 0)) {
-          inizioRiga = 0;
-          FineRiga(new Uint8Array(0), 0);
-        }
-        if (seguiti > 0) utf8 = false;
+        if (!finito && (celle > 0 || parole > 0 || riporto.length > 0)) FineRiga(VUOTO, 0, 0);
+        Utf8(VUOTO, true);
         return { sbagliate, altre, separatore, utf8 };
       },
     };

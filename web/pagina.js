@@ -368,22 +368,27 @@
 
   // Un file che non si può più leggere: l'errore che il programma dirà, come lo
   // direbbe di un file vero. Di un file tolto dopo la scelta Chromium e WebKit dicono
-  // NotFoundError, Firefox AbortError; di uno cambiato Chromium dice NotReadableError.
-  // Anche una cartella data alla scelta del file è NotFoundError, in Chromium e in
-  // WebKit, e già alla prima lettura: un file appena scelto c'è, e una cartella non ha
-  // un tipo.
+  // NotFoundError, Firefox AbortError; di uno cambiato Chromium dice NotReadableError,
+  // WebKit NotFoundError, ma la data del file che dà è allora quella nuova (di uno
+  // tolto, l'ora di adesso). Anche una cartella data alla scelta del file è
+  // NotFoundError, in Chromium e in WebKit, e già alla prima lettura: un file appena
+  // scelto c'è, e una cartella non ha un tipo.
   function ErroreDelFile(errore, file, visto) {
-    if (errore?.name === 'NotFoundError') return !visto.letto && file.type === '' ? wasi.errno.EISDIR : wasi.errno.ENOENT;
+    if (errore?.name === 'NotFoundError') {
+      if (!visto.letto && file.type === '') return wasi.errno.EISDIR;
+      const data = file.lastModified;
+      return data !== visto.data && Math.abs(Date.now() - data) > 2000 ? wasi.errno.ESTALE : wasi.errno.ENOENT;
+    }
     if (errore?.name === 'NotReadableError' || errore?.name === 'AbortError') return wasi.errno.ESTALE;
     return wasi.errno.EIO;
   }
 
-  // Di ogni file, la misura che aveva quando la pagina lo ha visto la prima volta, e se
-  // lo ha già letto: Chromium e WebKit rileggono la misura dal disco, e di un file
-  // tolto o svuotato darebbero zero, come di uno vuoto.
+  // Di ogni file, la misura e la data che aveva quando la pagina lo ha visto la prima
+  // volta, e se lo ha già letto: un motore può rileggerle dal disco, e di un file tolto
+  // o svuotato la misura sarebbe zero, come di uno vuoto.
   const visti = new WeakMap();
   function Visto(file) {
-    if (!visti.has(file)) visti.set(file, { misura: file.size, letto: false });
+    if (!visti.has(file)) visti.set(file, { misura: file.size, data: file.lastModified, letto: false });
     return visti.get(file);
   }
 

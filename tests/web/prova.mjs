@@ -16,7 +16,7 @@
 // nessuno). Stato 0 se ogni caso va come deve.
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync, statSync, utimesSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import vm from 'node:vm';
@@ -264,11 +264,17 @@ for (const catalogo of cataloghi) {
 
 // Un file che dopo la scelta cambia o sparisce: il programma ne dice la causa con la
 // sua riga d'errore, o legge ciò che il file è ora; mai "errore di input/output", mai
-// un file vuoto. Per ogni motore il solo esito che dà: Chromium si accorge di ogni
-// cambiamento; Firefox e WebKit leggono ciò che c'è ora, fino alla misura che il file
-// aveva alla scelta, e il file cambiato ha la stessa misura; di un file tolto Firefox
-// dice che è cambiato.
+// un file vuoto. Per ogni motore il solo esito che dà: Chromium e WebKit si accorgono
+// di ogni cambiamento (WebKit dalla data, in secondi: un file cambiato ha qui la data
+// di un minuto dopo, come dopo una modifica vera); Firefox legge ciò che c'è ora, fino
+// alla misura che il file aveva alla scelta, e il file cambiato ha la stessa misura; di
+// un file tolto Firefox dice che è cambiato.
 const primaDopo = 'Fisica 2 Bianchi\n*\n';
+function Riscrivi(file, testo) {
+  const { mtime } = statSync(file);
+  writeFileSync(file, testo);
+  utimesSync(file, mtime, new Date(mtime.getTime() + 60000));
+}
 const dopoLaScelta = [
   {
     nome: 'un file tolto dopo la scelta',
@@ -277,12 +283,12 @@ const dopoLaScelta = [
   },
   {
     nome: 'un file cambiato dopo la scelta',
-    cambia: (file) => writeFileSync(file, 'Ottica 3 Neronis\n*\n'),
-    esiti: { chromium: cambiato, firefox: 'Ott3Ner\n', webkit: 'Ott3Ner\n' },
+    cambia: (file) => Riscrivi(file, 'Ottica 3 Neronis\n*\n'),
+    esiti: { chromium: cambiato, firefox: 'Ott3Ner\n', webkit: cambiato },
   },
   {
     nome: 'un file svuotato dopo la scelta',
-    cambia: (file) => writeFileSync(file, ''),
+    cambia: (file) => Riscrivi(file, ''),
     esiti: { chromium: cambiato, firefox: cambiato, webkit: cambiato },
   },
 ];
@@ -405,11 +411,23 @@ const paginaConLetture = CopiaDellaPagina('con-letture', {
     '  window.avanti = Math.max(window.avanti, Math.min(fine ?? this.size, this.size) - letti);\n' +
     '  return slice.apply(this, arguments);\n};',
 });
-// Un motore il cui terminate() non ferma il worker: la pagina tiene comunque fuori
-// dallo schermo un'esecuzione superata.
+// Un motore il cui terminate() non ferma il worker, e che trattiene, finché
+// window.trattieni è vero, i messaggi della fine: la pagina tiene comunque fuori dallo
+// schermo un'esecuzione superata (DueTrascinati).
 const paginaSenzaTerminate = CopiaDellaPagina('senza-terminate', {
   raccogli: true,
-  prima: 'Worker.prototype.terminate = function () {};',
+  prima: `Worker.prototype.terminate = function () {};
+window.trattenuti = [];
+const onmessage = Object.getOwnPropertyDescriptor(Worker.prototype, 'onmessage');
+Object.defineProperty(Worker.prototype, 'onmessage', {
+  get() { return onmessage.get.call(this); },
+  set(ascolta) {
+    onmessage.set.call(this, (evento) => {
+      if (window.trattieni && evento.data?.finito !== undefined) window.trattenuti.push(() => ascolta(evento));
+      else ascolta(evento);
+    });
+  },
+});`,
 });
 // Un dispositivo che non ha la memoria che la pagina prepara: il catalogo va senza.
 const paginaSenzaMemoria = CopiaDellaPagina('senza-memoria', {
@@ -698,6 +716,42 @@ async function DueCataloghi(motore, millisecondiDelGrande) {
   await Risultato(motore, 'segno-utf8.txt', piccolo);
 }
 
+// Un file trascinato, e quando il suo programma ha finito, ma prima che la pagina lo
+// sappia, un altro: con un worker che terminate() non ferma, e il messaggio della
+// fine del primo trattenuto (paginaSenzaTerminate) e poi dato alla pagina quando il
+// secondo è finito, è la pagina sola che tiene i risultati del primo fuori dallo
+// schermo: nessuno stato detto dopo l'inizio del secondo parla del primo.
+async function DueTrascinati(motore) {
+  await AzzeraStato(motore);
+  const Trascina = (nome, testo) => `(() => {
+    const trasferiti = new DataTransfer();
+    trasferiti.items.add(new File([${JSON.stringify(testo)}], '${nome}', { type: 'text/plain' }));
+    document.getElementById('zona-file').dispatchEvent(
+      new DragEvent('drop', { dataTransfer: trasferiti, bubbles: true, cancelable: true }));
+    return true;
+  })()`;
+  await motore.valuta(`(() => {
+    const stato = document.getElementById('stato-file');
+    window.statiDetti = [];
+    new MutationObserver(() => window.statiDetti.push(stato.textContent))
+      .observe(stato, { childList: true, characterData: true, subtree: true });
+    window.trattieni = true;
+    return true;
+  })()`);
+  await motore.valuta(Trascina('primo.txt', 'Analisi 1 Rossi\n'));
+  await Attendi(motore, 'window.trattenuti.length === 1', 'la fine del primo, trattenuta');
+  await motore.valuta('(window.trattieni = false, true)');
+  await motore.valuta(Trascina('secondo.txt', 'Fisica 2 Bianchi\n'));
+  const secondo = { stato: 0, errori: '', codici: Buffer.from('Fis2Bia\n') };
+  await Risultato(motore, 'secondo.txt', secondo);
+  await motore.valuta('(window.trattenuti.splice(0).forEach((dai) => dai()), true)');
+  const detti = await motore.valuta('JSON.stringify(window.statiDetti)');
+  const dopo = JSON.parse(detti);
+  if (dopo.slice(dopo.indexOf('secondo.txt: il programma legge…')).some((detto) => detto.startsWith('primo.txt')))
+    throw new Error(`gli stati: ${detti}`);
+  await Risultato(motore, 'secondo.txt', secondo);
+}
+
 async function Guasto(motore, guasto) {
   await motore.apri(guasto.indirizzo ?? pathToFileURL(guasto.pagina).href);
   await Attendi(motore, "!document.getElementById('errori-dialogo').hidden", "l'errore nel dialogo");
@@ -821,10 +875,10 @@ for (const nome of motori) {
     const avanti = await motore.valuta('window.avanti');
     if (!(avanti > 0 && avanti <= 9 << 20)) throw new Error(`la pagina ha letto ${avanti} byte oltre il programma`);
   });
-  await Caso(`${nome}, un catalogo superato con un worker che non si ferma`, async () => {
+  await Caso(`${nome}, un file superato con un worker che non si ferma`, async () => {
     await motore.apri(pathToFileURL(paginaSenzaTerminate).href);
     await Attendi(motore, "!document.getElementById('catalogo').disabled", 'la scelta del file');
-    await DueCataloghi(motore, 2000);
+    await DueTrascinati(motore);
   });
   await Caso(`${nome}, un dispositivo senza la memoria da preparare`, async () => {
     await motore.apri(pathToFileURL(paginaSenzaMemoria).href);

@@ -7,7 +7,8 @@
 //   xvfb-run -a node bench/pagina.mjs [CORSI...]      (predefiniti: 100000 1000000)
 //
 // Dopo cmake --preset wasi e cmake --build --preset wasi, e npm ci in tests/web;
-// MOTORI (predefinito "chromium firefox webkit") sceglie i motori. Il tempo della
+// MOTORI (predefinito "chromium firefox webkit") sceglie i motori, TABULAZIONI=1 i
+// cataloghi con le celle separate da tabulazioni. Il tempo della
 // pagina va dall'evento change della scelta del file a quando la pagina dice quanti
 // codici ci sono, misurato nella pagina da file://, con il modulo già compilato
 // all'apertura; subito dopo ogni esecuzione della pagina, una del nativo: il tempo
@@ -144,7 +145,10 @@ for (const nome of motori) {
   console.log(`${nome}: ${await motore.versione()}`);
   for (const n of corsi) {
     const catalogo = join(lavoro, `catalogo-${n}`);
-    execFileSync('sh', ['-c', `awk -v n=${n} -f '${join(radice, 'bench/catalogo.awk')}' > '${catalogo}'`]);
+    // Con TABULAZIONI=1, le tre risposte di ogni corso separate da tabulazioni, come nel
+    // Testo (delimitato da tabulazione) di un foglio di calcolo: la pagina ne guarda le celle.
+    const celle = process.env.TABULAZIONI === '1' ? " | tr ' ' '\\t'" : '';
+    execFileSync('sh', ['-c', `awk -v n=${n} -f '${join(radice, 'bench/catalogo.awk')}'${celle} > '${catalogo}'`]);
     // Una prima coppia che non conta: su una macchina virtuale la memoria rimasta
     // libera torna all'ospite, e riprenderla costa.
     await Pagina(motore, catalogo);
@@ -169,14 +173,14 @@ console.log(`\n${ripetizioni} esecuzioni per misura, mediana; Node ${process.ver
 console.log('motore     corsi      nativo s  MiB    pagina s  ×      memoria del programma MiB  ×');
 for (const [nome, n, a, p, tempo, memoria] of righe)
   console.log(
-    `${nome.padEnd(10)} ${String(n).padEnd(10)} ${a.secondi.toFixed(2).padStart(8)}  ${a.picco.toFixed(0).padStart(4)}` +
-      `   ${p.secondi.toFixed(2).padStart(7)}  ${tempo.toFixed(2)}` +
+    `${nome.padEnd(10)} ${String(n).padEnd(10)} ${a.secondi.toFixed(3).padStart(8)}  ${a.picco.toFixed(0).padStart(4)}` +
+      `   ${p.secondi.toFixed(3).padStart(7)}  ${tempo.toFixed(2)}` +
       `   ${p.memoria.toFixed(0).padStart(23)}  ${memoria.toFixed(2)}`
   );
 console.log('\ncorsi      node:wasi s (senza Asyncify)  memoria MiB');
 for (const n of corsi) {
   const w = await Wasi(join(lavoro, `catalogo-${n}`));
-  console.log(`${String(n).padEnd(10)} ${w.secondi.toFixed(2).padStart(26)}  ${w.memoria.toFixed(0).padStart(11)}`);
+  console.log(`${String(n).padEnd(10)} ${w.secondi.toFixed(3).padStart(26)}  ${w.memoria.toFixed(0).padStart(11)}`);
 }
 rmSync(lavoro, { recursive: true, force: true });
 if (corsi.includes(1000000))

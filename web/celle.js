@@ -17,6 +17,15 @@ function CodicicorsiCelle() {
   const quante = ['nessuna', 'una', 'due', 'tre', 'quattro', 'cinque', 'sei'];
   const Quante = (n) => quante[n] ?? String(n);
   const VUOTO = new Uint8Array(0);
+  // Che cosa è ogni byte per le celle: parte di una parola, uno spazio (come per il
+  // programma), la fine di una cella o di una riga, un separatore di un CSV.
+  const [PAROLA, SPAZIO, CELLA, RIGA, SEPARATORE] = [0, 1, 2, 3, 4];
+  const classe = new Uint8Array(256);
+  for (const b of [32, 11, 12, 13]) classe[b] = SPAZIO;
+  classe[TAB] = CELLA;
+  classe[LF] = RIGA;
+  classe[PUNTO_E_VIRGOLA] = SEPARATORE;
+  classe[VIRGOLA] = SEPARATORE;
 
   // Guarda un ingresso un blocco alla volta (guarda), e alla fine (esito) dice che
   // cosa ha visto: le prime righe che non hanno tre celle di una parola, se la prima
@@ -87,10 +96,24 @@ function CodicicorsiCelle() {
       return null;
     }
 
+    // La riga e la cella in corso, da guarda.
+    function Salva(p, c, dentro, n, pn, w0, w1, w2, c0, c1, pr) {
+      parole = p;
+      caratteri = c;
+      nellaParola = dentro;
+      celle = n;
+      piene = pn;
+      paroleDi[0] = w0;
+      paroleDi[1] = w1;
+      paroleDi[2] = w2;
+      caratteriDi[0] = c0;
+      caratteriDi[1] = c1;
+      primo = pr;
+    }
+
     // La riga finita in blocco[fine], cominciata in blocco[inizio] (o nei blocchi di
-    // prima, se riporto non è vuoto).
+    // prima, se riporto non è vuoto), con l'ultima cella già chiusa.
     function FineRiga(blocco, inizio, fine) {
-      ChiudiCella();
       const vuota = piene === 0;
       if (!vuota && primo === ASTERISCO && paroleDi[0] === 1 && caratteriDi[0] === 1) finito = true;
       else if (!vuota && prima) {
@@ -126,44 +149,79 @@ function CodicicorsiCelle() {
         }
         let inizio = 0; // dove comincia la riga in corso, in questo blocco
         let fine = blocco.length; // fin dove il programma legge, in questo blocco
-        // La cella in corso in variabili locali, che il motore tiene nei registri.
+        // La riga e la cella in corso in variabili locali, che il motore tiene nei
+        // registri (nessuna funzione le deve vedere, o starebbero in memoria); tornano
+        // nello stato di Celle (Salva) solo per una riga che non va, o alla fine del
+        // blocco. Una riga di tre celle di una parola, con l'anno di un byte, non chiede
+        // altro.
         let p = parole;
         let c = caratteri;
         let dentro = nellaParola;
+        let n = celle;
+        let pn = piene;
+        let [w0, w1, w2] = paroleDi;
+        let [c0, c1] = caratteriDi;
+        let pr = primo;
+        // Anche la tabella e i suoi valori in locali: da fuori, il motore li rileggerebbe
+        // a ogni byte.
+        const tabella = classe;
+        const [parola, spazio, separatore, riga_] = [PAROLA, SPAZIO, SEPARATORE, RIGA];
         for (let i = 0; i < blocco.length; ++i) {
           const b = blocco[i];
-          if (b === LF || b === TAB) {
-            parole = p;
-            caratteri = c;
-            if (b === TAB) ChiudiCella();
-            else {
-              FineRiga(blocco, inizio, i);
-              inizio = i + 1;
-              if (finito || (!prima && !tabulata)) {
-                if (finito) fine = i + 1;
-                break;
-              }
-            }
-            p = 0;
-            c = 0;
-            dentro = false;
-          } else if (b === 32 || (b >= 11 && b <= 13)) dentro = false;
-          else {
+          const k = tabella[b];
+          if (k === parola) {
             if (!dentro) {
               dentro = true;
               ++p;
-              if (primo === 0) primo = b;
+              if (pr === 0) pr = b;
             }
             ++c;
-            if (b === PUNTO_E_VIRGOLA) {
-              ++separati;
-              ++puntiEVirgola;
-            } else if (b === VIRGOLA) ++separati;
+          } else if (k === spazio) dentro = false;
+          else if (k === separatore) {
+            if (!dentro) {
+              dentro = true;
+              ++p;
+              if (pr === 0) pr = b;
+            }
+            ++c;
+            ++separati;
+            if (b === PUNTO_E_VIRGOLA) ++puntiEVirgola;
+          } else {
+            // La fine di una cella: di una riga, se è un fine riga.
+            if (n === 0) {
+              w0 = p;
+              c0 = c;
+            } else if (n === 1) {
+              w1 = p;
+              c1 = c;
+            } else if (n === 2) w2 = p;
+            if (p > 0) pn = n + 1;
+            ++n;
+            p = 0;
+            c = 0;
+            dentro = false;
+            if (k === riga_) {
+              if (!prima && pn === 3 && w0 === 1 && w1 === 1 && w2 === 1 && c1 === 1) {
+                ++riga;
+                if (riporto !== VUOTO) riporto = VUOTO;
+              } else {
+                Salva(p, c, dentro, n, pn, w0, w1, w2, c0, c1, pr);
+                FineRiga(blocco, inizio, i);
+                if (finito || (!prima && !tabulata)) {
+                  if (finito) fine = i + 1;
+                  inizio = i + 1;
+                  break;
+                }
+              }
+              n = 0;
+              pn = 0;
+              w0 = w1 = w2 = c0 = c1 = 0;
+              pr = 0;
+              inizio = i + 1;
+            }
           }
         }
-        parole = p;
-        caratteri = c;
-        nellaParola = dentro;
+        if (!finito && (prima || tabulata)) Salva(p, c, dentro, n, pn, w0, w1, w2, c0, c1, pr);
         Utf8(blocco.subarray(0, fine), finito);
         if (!finito && (prima || tabulata)) {
           // La riga continua nel blocco seguente: se ne tiene l'inizio, per nominarla.
@@ -177,7 +235,10 @@ function CodicicorsiCelle() {
         }
       },
       esito() {
-        if (!finito && (celle > 0 || parole > 0 || riporto.length > 0)) FineRiga(VUOTO, 0, 0);
+        if (!finito && (prima || tabulata) && (celle > 0 || parole > 0 || riporto.length > 0)) {
+          ChiudiCella();
+          FineRiga(VUOTO, 0, 0);
+        }
         Utf8(VUOTO, true);
         return { sbagliate, altre, separatore, utf8 };
       },
@@ -226,5 +287,20 @@ function CodicicorsiCelle() {
     return avvisi;
   }
 
-  return { Celle, Avvisi, Testo };
+  // Il worker delle celle, che la pagina fa dal testo di CodicicorsiCelle: dalla pagina
+  // { blocco } per ogni blocco dell'ingresso, poi { fine: true }, anche due volte; alla
+  // pagina, alla prima fine, l'esito di Celle.
+  function Guarda(ambito) {
+    const guardate = Celle();
+    let detto = false;
+    ambito.onmessage = ({ data }) => {
+      if (data.blocco) guardate.guarda(data.blocco);
+      else if (data.fine && !detto) {
+        detto = true;
+        ambito.postMessage(guardate.esito());
+      }
+    };
+  }
+
+  return { Avvisi, Celle, Guarda, Testo };
 }

@@ -458,11 +458,46 @@
   }
   const DaErrore = (numero) => ({ misura: 0, prossimo: () => Promise.resolve(numero) });
 
+  // Le celle di un catalogo si guardano in un worker loro (Guarda di celle.js), accanto
+  // a quello del programma: nella pagina, le righe di un foglio di un milione di corsi
+  // le costerebbero quasi quanto il programma (doc/prestazioni.md). risultato è la
+  // Promise dell'esito, o di null se il worker non va: allora i codici si mostrano, e
+  // si dice che le righe non si sono potute guardare.
+  const guardiano = URL.createObjectURL(
+    new Blob([`'use strict';\n${CodicicorsiCelle}\nCodicicorsiCelle().Guarda(self);\n`], { type: 'text/javascript' })
+  );
+  function Guardiano() {
+    let worker = null;
+    let risultato;
+    try {
+      worker = new Worker(guardiano);
+      risultato = new Promise((risolvi) => {
+        worker.onmessage = ({ data }) => risolvi(data);
+        worker.onerror = (evento) => {
+          evento.preventDefault();
+          risolvi(null);
+        };
+        worker.onmessageerror = () => risolvi(null);
+      });
+    } catch {
+      risultato = Promise.resolve(null);
+    }
+    return {
+      risultato: risultato.finally(() => worker?.terminate()),
+      guarda: (blocco) => worker?.postMessage({ blocco }, [blocco.buffer]),
+      fine: () => worker?.postMessage({ fine: true }),
+      ferma: () => worker?.terminate(),
+    };
+  }
+
   // Il worker del prossimo catalogo, con l'istanza del programma e la sua memoria già
   // pronte (wasi.js, Prepara): tanta quanta un catalogo di un milione di corsi ne usa.
   // Lo si prepara quando il modulo è compilato e dopo ogni catalogo, mentre la persona
   // sceglie il file; uno solo alla volta.
   const MEMORIA_PREPARATA = 64 << 20;
+  const nonGuardate =
+    'Le righe non si sono potute guardare: i codici sono quelli del programma, ma la pagina non sa dire se le ' +
+    'celle avevano una parola ciascuna.';
   let preparato = null;
 
   function PreparaIlProssimo() {
@@ -481,7 +516,7 @@
   function Catalogo(ingresso, nome) {
     catalogo?.ferma();
     const errori = StandardError(erroriFile);
-    const guardate = celle.Celle();
+    const guardate = Guardiano();
     // I blocchi vanno al worker appena letti, finché il programma non ne ha AVANTI
     // ancora da prendere: così di rado li attende.
     let mandati = 0;
@@ -498,13 +533,17 @@
           leggendo = false;
           if (fermato) return;
           if (dati instanceof Uint8Array) {
-            guardate.guarda(dati);
+            // Il blocco va al programma, e una copia a chi guarda le celle: il blocco
+            // mandato non è più della pagina.
+            const copia = dati.slice();
             mandati += dati.length;
             esecuzione.manda(dati);
+            guardate.guarda(copia);
             Manda();
             return;
           }
           finiti = true;
+          guardate.fine();
           if (dati === null) esecuzione.chiudi();
           else esecuzione.sbaglia(dati);
         })
@@ -522,6 +561,7 @@
     const ferma = esecuzione.ferma;
     esecuzione.ferma = () => {
       fermato = true;
+      guardate.ferma();
       ferma();
     };
 
@@ -544,14 +584,17 @@
       MostraErrori(erroriFile, `${errori.dice()}${TestoDiGuasto(errore)}`);
     }
 
-    esecuzione.esito
-      .then(({ finito: stato, codici, righe, mostrate, spezzate }) => {
+    // Il programma può finire prima dell'ingresso (un file UTF-16): allora le celle si
+    // dicono per ciò che gli è arrivato.
+    esecuzione.esito.then(guardate.fine, () => {});
+    Promise.all([esecuzione.esito, guardate.risultato])
+      .then(([{ finito: stato, codici, righe, mostrate, spezzate }, esito]) => {
         PreparaIlProssimo();
         avanzamento.hidden = true;
-        const esito = guardate.esito();
-        codiciVisti.textContent = celle.Testo(mostrate, esito.utf8);
+        const utf8 = esito?.utf8 ?? true;
+        codiciVisti.textContent = celle.Testo(mostrate, utf8);
         errori.dice();
-        const avvisi = righe > 0 ? celle.Avvisi(esito, spezzate) : [];
+        const avvisi = righe === 0 ? [] : esito ? celle.Avvisi(esito, spezzate) : [nonGuardate];
         avvisiFile.replaceChildren(
           ...avvisi.map((testo) => Object.assign(document.createElement('p'), { textContent: testo }))
         );
@@ -563,7 +606,7 @@
         const daVedere = avvisi.length > 0 ? ' Attenzione: qualcosa è da controllare, qui sotto.' : '';
         // Lo stato e il numero dei codici in una voce sola, che si annuncia una volta.
         statoFile.textContent = `${nome}: ${Stato(stato)} ${quanti}${daVedere}`;
-        codiciCatalogo.metti(codici, righe, esito.utf8);
+        codiciCatalogo.metti(codici, righe, utf8);
       })
       .catch(Fallito);
     Manda();

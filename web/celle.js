@@ -257,7 +257,7 @@ function CodicicorsiCelle() {
       const elenco = sbagliate.map(
         ({ riga, motivo, testo }) => `riga ${riga}, ${motivo}: «${Testo(testo, utf8).replace(/\r$/, '').replaceAll('\t', ' | ')}»`
       );
-      if (altre > 0) elenco.push(`e altre ${altre} righe`);
+      if (altre > 0) elenco.push(altre === 1 ? "e un'altra riga" : `e altre ${altre} righe`);
       avvisi.push(
         'Alcune righe non hanno tre celle di una parola ciascuna (descrizione, anno di un carattere, cognome), ' +
           `e i codici da lì in poi sono spostati: ${elenco.join('; ')}. ` +

@@ -73,6 +73,45 @@ const wasi = vm.runInNewContext(`${ScriptCon('function CodicicorsiWasi')}\nCodic
   }
 }
 
+// --- Le celle, senza browser: una tabella di righe, e ciò che la pagina ne dice ---
+//
+// Ogni ingresso si dà a Celle di web/celle.js intero e poi a blocchi di 1, 2, 3 e 7
+// byte: una riga o una lettera a cavallo di due blocchi non cambia nulla.
+{
+  const celle = vm.runInNewContext(`${ScriptCon('function CodicicorsiCelle')}\nCodicicorsiCelle()`, {
+    TextDecoder,
+    Uint8Array,
+  });
+  const righe = [
+    ['tre celle di una parola', 'Analisi\t1\tRossi\r\nFisica\t2\tBianchi\r\n', []],
+    ['una riga di titoli', 'Descrizione\tAnno\tDocente\nFisica\t2\tBianchi\n', ["riga 1, l'anno ha più di un carattere"]],
+    ["l'anno vuoto", 'Fisica\t\tBianchi\n', ["riga 1, l'anno è vuoto"]],
+    ['due celle, poi quattro', 'Fisica\t2\nOttica\t3\tNeri\tX\n', ['riga 1, ha due celle', 'riga 2, ha quattro celle']],
+    ['celle vuote in fondo', 'Fisica\t2\tBianchi\t\t\r\n', []],
+    ['righe vuote in mezzo', 'Fisica\t2\tBianchi\n\r\n\nOttica\t3\tNeri', []],
+    ["dopo l'asterisco nulla conta", 'Fisica\t2\tBianchi\n*\nDe Luca\t1\n\xC8', []],
+    ['due parole, in fondo senza fine riga', 'Fisica\t2\tDe Luca', ['riga 1, il cognome ha due parole: «Fisica | 2 | De Luca»']],
+    ['sei righe sbagliate', 'A b\t1\tC\n'.repeat(6), ['riga 5, la descrizione', "e un'altra riga"]],
+    ['un CSV con le virgole', 'Analisi,1,Rossi\nFisica,2,Bianchi\n', ['separate da «,»']],
+    ['spazi senza tabulazioni', 'Analisi 1 Rossi\nFisica 2 De Luca\n', []],
+    ['la codifica di Windows', 'Fisica\t2\tM\xFCller\n', ['non è in UTF-8']],
+    ['UTF-8 a cavallo dei blocchi', 'Fisica\t2\tM\xC3\xBCller\n', []],
+    ['una lettera UTF-8 tronca in fondo', 'Fisica 2 M\xC3', ['non è in UTF-8']],
+  ];
+  for (const [nome, testo, attesi] of righe) {
+    const byte = Buffer.from(testo, 'latin1');
+    for (const pezzo of [byte.length || 1, 1, 2, 3, 7]) {
+      const guardate = celle.Celle();
+      for (let i = 0; i < byte.length; i += pezzo) guardate.guarda(new Uint8Array(byte.subarray(i, i + pezzo)));
+      const detto = celle.Avvisi(guardate.esito(), { numero: 0, prime: [] }).join(' ');
+      const mancanti = attesi.filter((a) => !detto.includes(a));
+      if (mancanti.length > 0 || (attesi.length === 0) !== (detto === ''))
+        Fallito(`le celle, ${nome}, a pezzi di ${pezzo}: ${JSON.stringify(detto)}`);
+    }
+  }
+  console.log(`le celle, senza browser: ${righe.length} ingressi, interi e a pezzi`);
+}
+
 // --- Il worker senza browser: una lettura si completa solo con qualcosa da darle ---
 //
 // Lavora di web/wasi.js con il modulo della pagina, e un messaggio vuoto mentre il

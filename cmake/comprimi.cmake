@@ -1,7 +1,6 @@
-# File installati compressi come li vogliono le distribuzioni: gzip -9n, senza
-# nome né ora dentro il file, così due compilazioni danno gli stessi byte. Senza
-# gzip (Windows) il file si installa com'è.
-# Nessuno strumento serve: dh_compress è di debhelper, e CMake 3.25 non installa file compressi.
+# File installati compressi come li vogliono le distribuzioni: gzip -9n, senza nome
+# né ora dentro il file, così due compilazioni danno gli stessi byte; senza gzip
+# (Windows), com'è. dh_compress è solo di debhelper, e CMake 3.25 non comprime.
 find_program(CODICICORSI_GZIP gzip)
 
 # Il file, che sta nella cartella di compilazione corrente, va compresso in destinazione.

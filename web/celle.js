@@ -17,6 +17,7 @@ function CodicicorsiCelle() {
   const quante = ['nessuna', 'una', 'due', 'tre', 'quattro', 'cinque', 'sei'];
   const Quante = (n) => quante[n] ?? String(n);
   const VUOTO = new Uint8Array(0);
+  const FINE_RIGA = Uint8Array.of(LF);
   // Che cosa è ogni byte per le celle: parte di una parola, uno spazio (come per il
   // programma), la fine di una cella o di una riga, un separatore di un CSV.
   const [PAROLA, SPAZIO, CELLA, RIGA, SEPARATORE] = [0, 1, 2, 3, 4];
@@ -68,18 +69,6 @@ function CodicicorsiCelle() {
       } catch {
         utf8 = false;
       }
-    }
-
-    function ChiudiCella() {
-      if (celle < 3) {
-        paroleDi[celle] = parole;
-        caratteriDi[celle] = caratteri;
-      }
-      if (parole > 0) piene = celle + 1;
-      ++celle;
-      parole = 0;
-      caratteri = 0;
-      nellaParola = false;
     }
 
     // Che cosa non va nella riga appena finita, o null.
@@ -140,7 +129,7 @@ function CodicicorsiCelle() {
       riporto = VUOTO;
     }
 
-    return {
+    const guardate = {
       guarda(blocco) {
         if (finito) return;
         if (!prima && !tabulata) {
@@ -234,15 +223,15 @@ function CodicicorsiCelle() {
           }
         }
       },
+      // L'ultima riga, se l'ingresso non finisce con un fine riga, finisce con uno che
+      // guarda aggiunge, come ogni altra.
       esito() {
-        if (!finito && (prima || tabulata) && (celle > 0 || parole > 0 || riporto.length > 0)) {
-          ChiudiCella();
-          FineRiga(VUOTO, 0, 0);
-        }
+        guardate.guarda(FINE_RIGA);
         Utf8(VUOTO, true);
         return { sbagliate, altre, separatore, utf8 };
       },
     };
+    return guardate;
   }
 
   // Il testo di byte del catalogo o dei codici: UTF-8, o la codifica di Windows

@@ -53,25 +53,23 @@
     new Blob([`'use strict';\n${CodicicorsiWasi}\nCodicicorsiWasi().Lavora(self);\n`], { type: 'text/javascript' })
   );
 
-  // Un worker per un'esecuzione, ascoltato da quando è fatto: ciò che dice prima che
-  // un'esecuzione lo prenda (un errore all'avvio) aspetta ascolta(). Con memoria, vi si
-  // prepara subito un'istanza del programma con tanti byte di memoria già toccati
-  // (wasi.js, Prepara).
-  function NuovoWorker(memoria) {
+  // Un worker dallo script all'indirizzo dato, ascoltato da quando è fatto: ciò che
+  // dice prima che qualcuno lo ascolti (un errore all'avvio) aspetta ascolta(). Uno che
+  // non si fa o non parte dice { guasto: 'Worker' }, un messaggio che non si legge
+  // { guasto: 'Messaggio' }; gli altri arrivano come { messaggio }.
+  function Ascoltato(indirizzo) {
     let gestore = null;
     const arrivati = [];
     const Evento = (evento) => (gestore ? gestore(evento) : arrivati.push(evento));
     let worker = null;
     try {
-      worker = new Worker(lavoratore);
+      worker = new Worker(indirizzo);
       worker.onmessage = ({ data }) => Evento({ messaggio: data });
       worker.onerror = (evento) => {
         evento.preventDefault();
         Evento({ guasto: 'Worker' });
       };
       worker.onmessageerror = () => Evento({ guasto: 'Messaggio' });
-      if (memoria > 0)
-        modulo.then((compilato) => worker.postMessage({ prepara: { modulo: compilato, memoria } })).catch(() => {});
     } catch {
       Evento({ guasto: 'Worker' });
     }
@@ -83,6 +81,14 @@
       manda: (messaggio, passati) => worker?.postMessage(messaggio, passati),
       termina: () => worker?.terminate(),
     };
+  }
+
+  // Il worker di un'esecuzione del programma. Con memoria, vi si prepara subito
+  // un'istanza del programma con tanti byte di memoria già toccati (wasi.js, Prepara).
+  function NuovoWorker(memoria) {
+    const worker = Ascoltato(lavoratore);
+    if (memoria > 0) modulo.then((compilato) => worker.manda({ prepara: { modulo: compilato, memoria } })).catch(() => {});
+    return worker;
   }
 
   // Un'esecuzione del programma nel worker dato. ascolta.letti(letti, attende),
@@ -385,7 +391,8 @@
 
   // Di ogni file, la misura e la data che aveva quando la pagina lo ha visto la prima
   // volta, e se lo ha già letto: un motore può rileggerle dal disco, e di un file tolto
-  // o svuotato la misura sarebbe zero, come di uno vuoto.
+  // o svuotato la misura sarebbe zero, come di uno vuoto. DaFile lo chiede appena il
+  // file è scelto o trascinato, nello stesso evento, prima di ogni attesa.
   const visti = new WeakMap();
   function Visto(file) {
     if (!visti.has(file)) visti.set(file, { misura: file.size, data: file.lastModified, letto: false });
@@ -467,26 +474,13 @@
     new Blob([`'use strict';\n${CodicicorsiCelle}\nCodicicorsiCelle().Guarda(self);\n`], { type: 'text/javascript' })
   );
   function Guardiano() {
-    let worker = null;
-    let risultato;
-    try {
-      worker = new Worker(guardiano);
-      risultato = new Promise((risolvi) => {
-        worker.onmessage = ({ data }) => risolvi(data);
-        worker.onerror = (evento) => {
-          evento.preventDefault();
-          risolvi(null);
-        };
-        worker.onmessageerror = () => risolvi(null);
-      });
-    } catch {
-      risultato = Promise.resolve(null);
-    }
+    const worker = Ascoltato(guardiano);
+    const risultato = new Promise((risolvi) => worker.ascolta(({ messaggio }) => risolvi(messaggio ?? null)));
     return {
-      risultato: risultato.finally(() => worker?.terminate()),
-      guarda: (blocco) => worker?.postMessage({ blocco }, [blocco.buffer]),
-      fine: () => worker?.postMessage({ fine: true }),
-      ferma: () => worker?.terminate(),
+      risultato: risultato.finally(worker.termina),
+      guarda: (blocco) => worker.manda({ blocco }, [blocco.buffer]),
+      fine: () => worker.manda({ fine: true }),
+      ferma: worker.termina,
     };
   }
 
@@ -511,7 +505,7 @@
     return worker;
   }
 
-  let catalogo = null; // l'esecuzione del catalogo in corso
+  let catalogo = null; // il catalogo in corso, che ferma() ferma
 
   function Catalogo(ingresso, nome) {
     catalogo?.ferma();
@@ -557,13 +551,15 @@
       },
       errori: errori.aggiungi,
     });
-    catalogo = esecuzione;
-    const ferma = esecuzione.ferma;
-    esecuzione.ferma = () => {
-      fermato = true;
-      guardate.ferma();
-      ferma();
+    // Fermare il catalogo ferma la lettura, chi guarda le celle e il programma.
+    const questo = {
+      ferma() {
+        fermato = true;
+        guardate.ferma();
+        esecuzione.ferma();
+      },
     };
+    catalogo = questo;
 
     codiciCatalogo.togli();
     codiciVisti.textContent = '';
@@ -576,8 +572,8 @@
     avanzamento.max = ingresso.misura || 1;
 
     function Fallito(errore) {
-      if (catalogo !== esecuzione) return;
-      esecuzione.ferma();
+      if (catalogo !== questo) return;
+      questo.ferma();
       PreparaIlProssimo();
       avanzamento.hidden = true;
       statoFile.textContent = `${nome}: il programma non si è potuto eseguire.`;
@@ -625,11 +621,9 @@
     }
   }
 
-  // La misura del file si chiede al momento della scelta (Visto), prima di ogni attesa.
   sceltaFile.addEventListener('change', () => {
     const file = sceltaFile.files[0];
     if (!file) return;
-    Visto(file);
     battuto.textContent = '';
     Avvia(() => DaFile(file), file.name);
   });
@@ -648,7 +642,6 @@
     // Una cartella trascinata arriva come un File che non si legge: per il programma è
     // una directory data come standard input.
     const voce = evento.dataTransfer.items?.[0]?.webkitGetAsEntry?.();
-    Visto(file);
     sceltaFile.value = '';
     Avvia(() => (voce?.isDirectory ? DaErrore(wasi.errno.EISDIR) : DaFile(file)), file.name);
   });

@@ -669,16 +669,20 @@ async function Cartella(motore, nome) {
   return null;
 }
 
+// Un file di nome e testo dati, fatto nella pagina, lasciato cadere sulla zona dei file.
+const Trascina = (motore, nome, testo) =>
+  motore.valuta(`(() => {
+    const trasferiti = new DataTransfer();
+    trasferiti.items.add(new File([${JSON.stringify(testo)}], ${JSON.stringify(nome)}, { type: 'text/plain' }));
+    document.getElementById('zona-file').dispatchEvent(
+      new DragEvent('drop', { dataTransfer: trasferiti, bubbles: true, cancelable: true }));
+    return true;
+  })()`);
+
 // Un file trascinato sulla zona: lo si legge come uno scelto.
 async function Trascinato(motore) {
   await AzzeraStato(motore);
-  await motore.valuta(`(() => {
-    const trasferiti = new DataTransfer();
-    trasferiti.items.add(new File(['Fisica 2 Bianchi *'], 'trascinato.txt', { type: 'text/plain' }));
-    const zona = document.getElementById('zona-file');
-    zona.dispatchEvent(new DragEvent('drop', { dataTransfer: trasferiti, bubbles: true, cancelable: true }));
-    return true;
-  })()`);
+  await Trascina(motore, 'trascinato.txt', 'Fisica 2 Bianchi *');
   await Risultato(motore, 'trascinato.txt', { stato: 0, errori: '', codici: Buffer.from('Fis2Bia\n') });
 }
 
@@ -762,13 +766,6 @@ async function DueCataloghi(motore, millisecondiDelGrande) {
 // schermo: nessuno stato detto dopo l'inizio del secondo parla del primo.
 async function DueTrascinati(motore) {
   await AzzeraStato(motore);
-  const Trascina = (nome, testo) => `(() => {
-    const trasferiti = new DataTransfer();
-    trasferiti.items.add(new File([${JSON.stringify(testo)}], '${nome}', { type: 'text/plain' }));
-    document.getElementById('zona-file').dispatchEvent(
-      new DragEvent('drop', { dataTransfer: trasferiti, bubbles: true, cancelable: true }));
-    return true;
-  })()`;
   await motore.valuta(`(() => {
     const stato = document.getElementById('stato-file');
     window.statiDetti = [];
@@ -777,10 +774,10 @@ async function DueTrascinati(motore) {
     window.trattieni = true;
     return true;
   })()`);
-  await motore.valuta(Trascina('primo.txt', 'Analisi 1 Rossi\n'));
+  await Trascina(motore, 'primo.txt', 'Analisi 1 Rossi\n');
   await Attendi(motore, 'window.trattenuti.length === 1', 'la fine del primo, trattenuta');
   await motore.valuta('(window.trattieni = false, true)');
-  await motore.valuta(Trascina('secondo.txt', 'Fisica 2 Bianchi\n'));
+  await Trascina(motore, 'secondo.txt', 'Fisica 2 Bianchi\n');
   const secondo = { stato: 0, errori: '', codici: Buffer.from('Fis2Bia\n') };
   await Risultato(motore, 'secondo.txt', secondo);
   await motore.valuta('(window.trattenuti.splice(0).forEach((dai) => dai()), true)');
@@ -789,6 +786,12 @@ async function DueTrascinati(motore) {
   if (dopo.slice(dopo.indexOf('secondo.txt: il programma legge…')).some((detto) => detto.startsWith('primo.txt')))
     throw new Error(`gli stati: ${detti}`);
   await Risultato(motore, 'secondo.txt', secondo);
+}
+
+// Una copia della pagina, aperta da file://, quando il catalogo si può scegliere.
+async function ApriPronta(motore, copia) {
+  await motore.apri(pathToFileURL(copia).href);
+  await Attendi(motore, "!document.getElementById('catalogo').disabled", 'la scelta del file');
 }
 
 async function Guasto(motore, guasto) {
@@ -908,25 +911,21 @@ for (const nome of motori) {
   // programma li chieda, e non ne manda al worker più di quattro che il programma non
   // ha preso: mai più di nove blocchi oltre ciò che il programma ha avuto.
   await Caso(`${nome}, un catalogo grande non letto tutto prima del programma`, async () => {
-    await motore.apri(pathToFileURL(paginaConLetture).href);
-    await Attendi(motore, "!document.getElementById('catalogo').disabled", 'la scelta del file');
+    await ApriPronta(motore, paginaConLetture);
     await Catalogo(motore, cataloghi[0]);
     const avanti = await motore.valuta('window.avanti');
     if (!(avanti > 0 && avanti <= 9 << 20)) throw new Error(`la pagina ha letto ${avanti} byte oltre il programma`);
   });
   await Caso(`${nome}, un file superato con un worker che non si ferma`, async () => {
-    await motore.apri(pathToFileURL(paginaSenzaTerminate).href);
-    await Attendi(motore, "!document.getElementById('catalogo').disabled", 'la scelta del file');
+    await ApriPronta(motore, paginaSenzaTerminate);
     await DueTrascinati(motore);
   });
   await Caso(`${nome}, un dispositivo senza la memoria da preparare`, async () => {
-    await motore.apri(pathToFileURL(paginaSenzaMemoria).href);
-    await Attendi(motore, "!document.getElementById('catalogo').disabled", 'la scelta del file');
+    await ApriPronta(motore, paginaSenzaMemoria);
     await Catalogo(motore, cataloghi[1]);
   });
   await Caso(`${nome}, appunti che rifiutano i codici`, async () => {
-    await motore.apri(pathToFileURL(paginaSenzaAppunti).href);
-    await Attendi(motore, "!document.getElementById('catalogo').disabled", 'la scelta del file');
+    await ApriPronta(motore, paginaSenzaAppunti);
     await Catalogo(motore, cataloghi[1]);
     await motore.clic('copia');
     await Attendi(motore, "document.getElementById('errori-file').textContent.includes('non si sono potuti copiare')",

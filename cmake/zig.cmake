@@ -69,7 +69,7 @@ if(CODICICORSI_ZIG_BERSAGLIO MATCHES "-musl$")
   list(APPEND CODICICORSI_LICENZE_INCLUSE "LICENSE.musl=${CODICICORSI_ZIG}/lib/libc/musl/COPYRIGHT")
 endif()
 # Zig non ha uno strip: quello di LLVM conosce ogni formato e ogni processore.
-find_program(CMAKE_STRIP NAMES llvm-strip-14 llvm-strip)
+find_program(CMAKE_STRIP NAMES llvm-strip)
 # Nessuna ricerca di librerie o intestazioni del sistema che compila.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -269,6 +269,16 @@ const cataloghi = [
     errori: rifiutoUtf16,
     stato: 1,
   },
+  // Un file UTF-16 più grande dei blocchi che la pagina legge prima che il programma li
+  // chieda: il programma lo rifiuta subito, e la pagina non ne attende la fine.
+  {
+    nome: 'un file UTF-16 di molti blocchi',
+    file: 'utf16-grande.txt',
+    contenuto: InUtf16('Fisica\t2\tBianchi\r\n'.repeat(400000)),
+    codici: Buffer.alloc(0),
+    errori: rifiutoUtf16,
+    stato: 1,
+  },
   // All'orlo dei blocchi che la pagina legge.
   { nome: 'un file di 1 MiB esatto', file: 'un-mib.txt', contenuto: diUnMiB, codici: Nativi(diUnMiB), errori: '', stato: 0 },
   { nome: 'un file di 2 MiB esatti', file: 'due-mib.txt', contenuto: diDueMiB, codici: Nativi(diDueMiB), errori: '', stato: 0 },
@@ -328,6 +338,17 @@ const dopoLaScelta = [
   {
     nome: 'un file svuotato dopo la scelta',
     cambia: (file) => Riscrivi(file, ''),
+    esiti: { chromium: cambiato, firefox: cambiato, webkit: cambiato },
+  },
+  // Con la data di prima WebKit non vede il cambiamento, e legge il file fino alla
+  // misura di prima, con byte nulli dove non c'è più nulla.
+  {
+    nome: 'un file accorciato dopo la scelta, con la data di prima',
+    cambia: (file) => {
+      const { atime, mtime } = statSync(file);
+      writeFileSync(file, 'Fisica 2');
+      utimesSync(file, atime, mtime);
+    },
     esiti: { chromium: cambiato, firefox: cambiato, webkit: cambiato },
   },
 ];
@@ -440,30 +461,38 @@ for (const guasto of guasti) guasto.pagina = CopiaDellaPagina(`guasto-${guasti.i
 const paginaSola = CopiaDellaPagina('sola', {});
 const paginaRaccolta = CopiaDellaPagina('sola-con-raccolta', { raccogli: true });
 // Quanto la pagina legge del file prima che il programma lo prenda: a ogni parte
-// chiesta, la sua fine meno i byte che il programma ha già avuto (l'avanzamento).
+// chiesta, la sua fine meno i byte che il programma ha già avuto (l'avanzamento); le
+// parti chieste dalla fine di un file in poi; i blocchi vuoti mandati ai worker.
 const paginaConLetture = CopiaDellaPagina('con-letture', {
   raccogli: true,
   prima:
-    'window.avanti = 0;\nconst slice = Blob.prototype.slice;\n' +
+    'window.avanti = 0;\nwindow.oltre = 0;\nwindow.vuoti = 0;\nconst slice = Blob.prototype.slice;\n' +
     'Blob.prototype.slice = function (inizio, fine) {\n' +
     "  const letti = document.getElementById('avanzamento')?.value ?? 0;\n" +
     '  window.avanti = Math.max(window.avanti, Math.min(fine ?? this.size, this.size) - letti);\n' +
-    '  return slice.apply(this, arguments);\n};',
+    '  if (inizio >= this.size && this.size > 0) ++window.oltre;\n' +
+    '  return slice.apply(this, arguments);\n};\n' +
+    'const manda = Worker.prototype.postMessage;\n' +
+    'Worker.prototype.postMessage = function (messaggio) {\n' +
+    '  if ((messaggio?.ingresso ?? messaggio?.blocco)?.length === 0) ++window.vuoti;\n' +
+    '  return manda.apply(this, arguments);\n};',
 });
 // Un motore il cui terminate() non ferma il worker, e che trattiene, finché
-// window.trattieni è vero, i messaggi della fine: la pagina tiene comunque fuori dallo
-// schermo un'esecuzione superata (DueTrascinati).
+// window.trattieni è vero, ogni messaggio dei worker: la pagina tiene comunque fuori
+// dallo schermo un'esecuzione superata (DueTrascinati).
 const paginaSenzaTerminate = CopiaDellaPagina('senza-terminate', {
   raccogli: true,
   prima: `Worker.prototype.terminate = function () {};
 window.trattenuti = [];
+window.fineTrattenuta = false;
 const onmessage = Object.getOwnPropertyDescriptor(Worker.prototype, 'onmessage');
 Object.defineProperty(Worker.prototype, 'onmessage', {
   get() { return onmessage.get.call(this); },
   set(ascolta) {
     onmessage.set.call(this, (evento) => {
-      if (window.trattieni && evento.data?.finito !== undefined) window.trattenuti.push(() => ascolta(evento));
-      else ascolta(evento);
+      if (!window.trattieni) return ascolta(evento);
+      window.trattenuti.push(() => ascolta(evento));
+      if (evento.data?.finito !== undefined) window.fineTrattenuta = true;
     });
   },
 });`,
@@ -477,6 +506,11 @@ const paginaSenzaMemoria = CopiaDellaPagina('senza-memoria', {
       "$&\n  WebAssembly.Memory.prototype.grow = function () { throw new RangeError('memoria'); };"
     ),
 });
+// Un browser che non comincia nemmeno a leggere un file: slice lancia un'eccezione.
+const paginaSenzaSlice = CopiaDellaPagina('senza-slice', {
+  raccogli: true,
+  prima: "Blob.prototype.slice = function () { throw new TypeError('slice'); };",
+});
 // Un browser che non dà gli appunti alla pagina: "Copia i codici" lo dice.
 const paginaSenzaAppunti = CopiaDellaPagina('senza-appunti', {
   raccogli: true,
@@ -488,9 +522,16 @@ const paginaSenzaAppunti = CopiaDellaPagina('senza-appunti', {
 // --- La pagina servita da 127.0.0.1, come da un server statico qualunque ---
 //
 // Ogni richiesta che la pagina fa deve avere una risposta: anche quella di un'icona.
-// Sotto /senza-script/ e /senza-worker/ la stessa pagina con una politica dei contenuti
-// del server che vieta gli script o i worker, come può mandarla quella di un ufficio.
-const politiche = { '/': null, '/senza-script/': "script-src 'none'", '/senza-worker/': "worker-src 'none'" };
+// Sotto /senza-script/, /senza-worker/ e /worker-del-server/ la stessa pagina con una
+// politica dei contenuti del server che vieta gli script o i worker, come può
+// mandarla quella di un ufficio: 'self', i soli worker dal server, non comprende
+// quelli che la pagina fa dai suoi Blob.
+const politiche = {
+  '/': null,
+  '/senza-script/': "script-src 'none'",
+  '/senza-worker/': "worker-src 'none'",
+  '/worker-del-server/': "worker-src 'self'",
+};
 const senzaRisposta = [];
 let servita = paginaSola;
 const server = createServer((richiesta, risposta) => {
@@ -597,6 +638,8 @@ async function Dialogo(motore, dialogo) {
   // e i codici restano. Ricomincia svuoterebbe lo schermo subito, nello stesso evento.
   if (await motore.valuta("document.activeElement === document.getElementById('ricomincia')"))
     throw new Error("dopo la fine l'attenzione è su Ricomincia");
+  if (!(await motore.valuta("document.activeElement === document.getElementById('schermo')")))
+    throw new Error("dopo la fine l'attenzione non è sullo schermo con i codici");
   for (let i = 0; i < 10; ++i) await motore.premi('Enter');
   if ((await Testo(motore, 'schermo')) !== atteso) throw new Error('Invio dopo la fine ha cancellato lo schermo');
   if (await Proprietà(motore, 'salva-dialogo', 'hidden')) throw new Error('Invio dopo la fine ha tolto i codici');
@@ -669,11 +712,13 @@ async function Cartella(motore, nome) {
   return null;
 }
 
-// Un file di nome e testo dati, fatto nella pagina, lasciato cadere sulla zona dei file.
-const Trascina = (motore, nome, testo) =>
+// Un file di nome e contenuto dati (un testo o byte), fatto nella pagina, lasciato
+// cadere sulla zona dei file.
+const Trascina = (motore, nome, contenuto) =>
   motore.valuta(`(() => {
+    const parte = ${typeof contenuto === 'string' ? JSON.stringify(contenuto) : `new Uint8Array(${JSON.stringify([...contenuto])})`};
     const trasferiti = new DataTransfer();
-    trasferiti.items.add(new File([${JSON.stringify(testo)}], ${JSON.stringify(nome)}, { type: 'text/plain' }));
+    trasferiti.items.add(new File([parte], ${JSON.stringify(nome)}, { type: 'text/plain' }));
     document.getElementById('zona-file').dispatchEvent(
       new DragEvent('drop', { dataTransfer: trasferiti, bubbles: true, cancelable: true }));
     return true;
@@ -694,6 +739,9 @@ async function DopoLaScelta(motore, nomeMotore, caso) {
   const nome = `scelto-${dopoLaScelta.indexOf(caso)}.txt`;
   const file = join(lavoro, nome);
   writeFileSync(file, primaDopo);
+  // Una data al secondo intero, che un cambiamento può rimettere uguale.
+  const data = new Date(Math.floor(Date.now() / 1000) * 1000 - 120000);
+  utimesSync(file, data, data);
   await AzzeraStato(motore);
   await motore.carica(file);
   await Risultato(motore, nome, { stato: 0, errori: '', codici: Buffer.from('Fis2Bia\n') });
@@ -728,7 +776,10 @@ async function SalvaConLoSpazio(motore) {
   await Attendi(motore, 'window.salvato', 'il salvataggio con lo spazio', 5000);
 }
 
+// Le celle incollate dopo un file scelto: il pulsante del file non lo nomina più.
 async function Incolla(motore, caso) {
+  await motore.valuta("(document.getElementById('catalogo').value = '', true)");
+  await Catalogo(motore, cataloghi[1]);
   await AzzeraStato(motore);
   await AreaDellaProva(motore, caso.testo);
   await motore.copia('area-della-prova');
@@ -760,10 +811,11 @@ async function DueCataloghi(motore, millisecondiDelGrande) {
 }
 
 // Un file trascinato, e quando il suo programma ha finito, ma prima che la pagina lo
-// sappia, un altro: con un worker che terminate() non ferma, e il messaggio della
-// fine del primo trattenuto (paginaSenzaTerminate) e poi dato alla pagina quando il
-// secondo è finito, è la pagina sola che tiene i risultati del primo fuori dallo
-// schermo: nessuno stato detto dopo l'inizio del secondo parla del primo.
+// sappia, un altro: con un worker che terminate() non ferma, e i messaggi del primo
+// trattenuti (paginaSenzaTerminate) e poi dati alla pagina quando il secondo è finito,
+// è la pagina sola che tiene il primo fuori dallo schermo: nessuno stato detto dopo
+// l'inizio del secondo parla del primo, e il suo standard error (il primo è in UTF-16)
+// non si vede.
 async function DueTrascinati(motore) {
   await AzzeraStato(motore);
   await motore.valuta(`(() => {
@@ -774,8 +826,8 @@ async function DueTrascinati(motore) {
     window.trattieni = true;
     return true;
   })()`);
-  await Trascina(motore, 'primo.txt', 'Analisi 1 Rossi\n');
-  await Attendi(motore, 'window.trattenuti.length === 1', 'la fine del primo, trattenuta');
+  await Trascina(motore, 'primo.txt', InUtf16('Analisi 1 Rossi\n'));
+  await Attendi(motore, 'window.fineTrattenuta', 'la fine del primo, trattenuta');
   await motore.valuta('(window.trattieni = false, true)');
   await Trascina(motore, 'secondo.txt', 'Fisica 2 Bianchi\n');
   const secondo = { stato: 0, errori: '', codici: Buffer.from('Fis2Bia\n') };
@@ -894,10 +946,12 @@ for (const nome of motori) {
     const altri = (await motore.errori()).filter((e) => !e.includes('Content-Security-Policy'));
     if (altri.length > 0) throw new Error(`errori nella pagina: ${altri.join('; ')}`);
   };
-  await Caso(`${nome}, da un server che vieta i worker`, async () => {
-    await Guasto(motore, { indirizzo: `${indirizzoServer}senza-worker/`, testo: 'non ha avviato il worker', perTutti: false });
-    await AltriErrori();
-  });
+  for (const percorso of ['senza-worker/', 'worker-del-server/']) {
+    await Caso(`${nome}, da un server che vieta i worker (${politiche[`/${percorso}`]})`, async () => {
+      await Guasto(motore, { indirizzo: indirizzoServer + percorso, testo: 'non ha avviato il worker', perTutti: false });
+      await AltriErrori();
+    });
+  }
   // Senza script la pagina lo dice, e nulla si può battere, incollare o scegliere.
   await Caso(`${nome}, da un server che vieta gli script`, async () => {
     await motore.apri(`${indirizzoServer}senza-script/`);
@@ -916,6 +970,18 @@ for (const nome of motori) {
     const avanti = await motore.valuta('window.avanti');
     if (!(avanti > 0 && avanti <= 9 << 20)) throw new Error(`la pagina ha letto ${avanti} byte oltre il programma`);
   });
+  // All'orlo di un blocco nessuna lettura dopo la fine; di un file vuoto e di appunti
+  // senza testo nessun blocco vuoto al worker.
+  await Caso(`${nome}, nessuna lettura oltre la fine e nessun blocco vuoto`, async () => {
+    await ApriPronta(motore, paginaConLetture);
+    await Catalogo(motore, cataloghi.find((catalogo) => catalogo.contenuto === diUnMiB));
+    await AzzeraStato(motore);
+    await Trascina(motore, 'vuoto.txt', '');
+    await Risultato(motore, 'vuoto.txt', { stato: 0, errori: '', codici: Buffer.alloc(0) });
+    await Incolla(motore, incollati.find((caso) => caso.testo === ''));
+    const [oltre, vuoti] = JSON.parse(await motore.valuta('JSON.stringify([window.oltre, window.vuoti])'));
+    if (oltre !== 0 || vuoti !== 0) throw new Error(`${oltre} letture dalla fine del file, ${vuoti} blocchi vuoti mandati`);
+  });
   await Caso(`${nome}, un file superato con un worker che non si ferma`, async () => {
     await ApriPronta(motore, paginaSenzaTerminate);
     await DueTrascinati(motore);
@@ -923,6 +989,14 @@ for (const nome of motori) {
   await Caso(`${nome}, un dispositivo senza la memoria da preparare`, async () => {
     await ApriPronta(motore, paginaSenzaMemoria);
     await Catalogo(motore, cataloghi[1]);
+  });
+  await Caso(`${nome}, un file che il browser non comincia a leggere`, async () => {
+    await ApriPronta(motore, paginaSenzaSlice);
+    await motore.carica(cataloghi[1].file);
+    await Attendi(motore, "!document.getElementById('errori-file').hidden", "l'errore nel catalogo");
+    const errore = await Testo(motore, 'errori-file');
+    if (!errore.includes('la pagina non ha potuto eseguire il programma')) throw new Error(`l'errore del catalogo: ${errore}`);
+    if (!(await Proprietà(motore, 'avanzamento', 'hidden'))) throw new Error("l'avanzamento resta visibile");
   });
   await Caso(`${nome}, appunti che rifiutano i codici`, async () => {
     await ApriPronta(motore, paginaSenzaAppunti);

@@ -180,7 +180,8 @@ function CodicicorsiWasi() {
 
   // La memoria dell'istanza fatta crescere fino a byte e toccata pagina per pagina: il
   // primo accesso a ogni pagina costa, e così lo si paga prima dell'esecuzione. Il
-  // programma usa questa memoria prima di chiederne altra (src/memoria-wasi.cpp).
+  // malloc della wasi-libc la prende tutta alla prima allocazione, prima di chiederne
+  // altra (doc/prestazioni.md, "La pagina web e WASI").
   // Senza tanta memoria da dare (un dispositivo piccolo) non si prepara nulla: il
   // programma chiederà quella che gli serve, e dirà lui se manca.
   function Prepara(programma, byte) {

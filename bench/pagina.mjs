@@ -8,9 +8,9 @@
 //
 // Dopo cmake --preset wasi e cmake --build --preset wasi, e npm ci in tests/web;
 // MOTORI (predefinito "chromium firefox webkit") sceglie i motori, TABULAZIONI=1 i
-// cataloghi con le celle separate da tabulazioni. Il tempo della
-// pagina va dall'evento change della scelta del file a quando la pagina dice quanti
-// codici ci sono, misurato nella pagina da file://, con il modulo già compilato
+// cataloghi con le celle separate da tabulazioni. Il tempo della pagina va
+// dall'evento change della scelta del file a quando la pagina dice quanti codici ci
+// sono, misurato nella pagina da file://, con il modulo già compilato
 // all'apertura; subito dopo ogni esecuzione della pagina, una del nativo: il tempo
 // reale, con l'ingresso da file e l'uscita su /dev/null. Ogni tempo è la mediana di
 // RIPETIZIONI esecuzioni (predefinito 5). La memoria del programma nella pagina è la

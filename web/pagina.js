@@ -327,8 +327,9 @@
         Aggiungi(decodificatore.decode());
         errori.dice();
         // Una sola voce dice la fine: ciò che il programma ha scritto, poi lo stato.
-        statoDialogo.textContent = Maiuscola(Stato(stato));
-        annuncio.textContent = `${domanda.trim()} ${Maiuscola(Stato(stato))}`;
+        const fine = Maiuscola(Stato(stato));
+        statoDialogo.textContent = fine;
+        annuncio.textContent = `${domanda.trim()} ${fine}`;
         codiciDialogo.metti(codici, righe, true);
         schermo.focus();
       })

@@ -239,7 +239,6 @@ function CodicicorsiWasi() {
     }
   }
 
-
   // --- Il worker: il programma una volta, con la pagina dall'altra parte ---
   //
   // Il protocollo dei messaggi, in tutte e due le direzioni, è scritto qui soltanto.

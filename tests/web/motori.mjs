@@ -107,9 +107,9 @@ async function WebKit() {
       Promise.resolve().then(() => (${codice})).then(fine, (e) => fine('errore: ' + e));`),
     esegui: (script) => motore.executeScript(script),
     async batti(tasti, invio, id = 'riga') {
-      const riga = await motore.findElement(By.id(id));
+      const campo = await motore.findElement(By.id(id));
       const tutti = [tasti.replaceAll('\b', Key.BACK_SPACE), ...(invio ? [Key.ENTER] : [])].filter((t) => t !== '');
-      if (tutti.length > 0) await riga.sendKeys(...tutti);
+      if (tutti.length > 0) await campo.sendKeys(...tutti);
     },
     clic: async (id) => (await motore.findElement(By.id(id))).click(),
     premi: (tasto) => motore.actions().sendKeys(Key[tasto.toUpperCase()]).perform(),

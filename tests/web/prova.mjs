@@ -41,6 +41,8 @@ function Fallito(testo) {
 const html = readFileSync(pagina, 'utf8');
 const scriptDellaPagina = Script(html);
 const ScriptCon = (nome) => scriptDellaPagina.find((testo) => testo.includes(nome));
+// I byte del modulo che la pagina porta in base64.
+const moduloDellaPagina = Buffer.from(ScriptCon('window.codicicorsiModulo').match(/'([A-Za-z0-9+/=]*)'/)[1], 'base64');
 const wasi = vm.runInNewContext(`${ScriptCon('function CodicicorsiWasi')}\nCodicicorsiWasi()`, {
   Blob,
   TextDecoder,
@@ -59,10 +61,9 @@ const wasi = vm.runInNewContext(`${ScriptCon('function CodicicorsiWasi')}\nCodic
     WebAssembly.Module.imports(new WebAssembly.Module(byte))
       .map((i) => (i.module === 'wasi_snapshot_preview1' ? i.name : `${i.module}.${i.name}`))
       .sort();
-  const testo = ScriptCon('window.codicicorsiModulo').match(/'([A-Za-z0-9+/=]*)'/)[1];
   const moduli = [
     ['il modulo non ottimizzato', Importate(readFileSync(join(dirname(pagina), 'codicicorsi.wasm'))), true],
-    ['il modulo della pagina', Importate(Buffer.from(testo, 'base64')), false],
+    ['il modulo della pagina', Importate(moduloDellaPagina), false],
   ];
   for (const [nome, importate, tutte] of moduli) {
     const mancanti = importate.filter((n) => !pagate.includes(n));
@@ -118,7 +119,7 @@ const wasi = vm.runInNewContext(`${ScriptCon('function CodicicorsiWasi')}\nCodic
 // programma attende: la lettura resta sospesa, e il programma riprende con i byte
 // che arrivano dopo.
 {
-  const modulo = await WebAssembly.compile(Buffer.from(ScriptCon('window.codicicorsiModulo').match(/'([A-Za-z0-9+/=]*)'/)[1], 'base64'));
+  const modulo = await WebAssembly.compile(moduloDellaPagina);
   const ambito = { messaggi: [], postMessage(messaggio) { this.messaggi.push(messaggio); } };
   wasi.Lavora(ambito);
   const Arriva = (messaggio) => ambito.onmessage({ data: messaggio });
@@ -319,10 +320,11 @@ for (const catalogo of cataloghi) {
 // alla misura che il file aveva alla scelta, e il file cambiato ha la stessa misura; di
 // un file tolto Firefox dice che è cambiato.
 const primaDopo = 'Fisica 2 Bianchi\n*\n';
-function Riscrivi(file, testo) {
+// Il file con il testo dato e la data di prima, più tanti millisecondi.
+function Riscrivi(file, testo, dopo = 60000) {
   const { mtime } = statSync(file);
   writeFileSync(file, testo);
-  utimesSync(file, mtime, new Date(mtime.getTime() + 60000));
+  utimesSync(file, mtime, new Date(mtime.getTime() + dopo));
 }
 const dopoLaScelta = [
   {
@@ -344,11 +346,7 @@ const dopoLaScelta = [
   // misura di prima, con byte nulli dove non c'è più nulla.
   {
     nome: 'un file accorciato dopo la scelta, con la data di prima',
-    cambia: (file) => {
-      const { atime, mtime } = statSync(file);
-      writeFileSync(file, 'Fisica 2');
-      utimesSync(file, atime, mtime);
-    },
+    cambia: (file) => Riscrivi(file, 'Fisica 2', 0),
     esiti: { chromium: cambiato, firefox: cambiato, webkit: cambiato },
   },
 ];
